@@ -1,0 +1,12 @@
+#include "links/TimerFacility.h"
+
+namespace velmora {
+
+namespace {
+TimerFacility* timerFacility = nullptr;
+}  // namespace
+
+void InstallTimerFacility(TimerFacility* facility) { timerFacility = facility; }
+TimerFacility* InstalledTimerFacility() { return timerFacility; }
+
+}  // namespace velmora

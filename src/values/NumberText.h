@@ -1,0 +1,29 @@
+// Number text routines: how numbers are read from text and written as text.
+// Every character they produce and every number they read is part of the
+// program's behaviour. Real arithmetic inside runs in the x87 extended format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+static_assert(sizeof(long double) >= 10, "extended precision long double required");
+
+// Decimal digits of n, "-" in front when negative.
+std::string IntToText(std::int32_t n);
+// Optional sign, then decimal digits up to the first non-digit; wraps in 32 bits.
+std::int32_t TextToInt(std::string_view s);
+// Optional "$", then hex digits up to the first other character; 32 bits.
+std::int32_t HexToInt(std::string_view s);
+// The lenient scanner: skips what it does not know. Throws FloatFault
+// (Overflow) when the value lies beyond the 64-bit real range.
+double TextToReal(std::string_view s);
+// 15 significant digits, plain notation, never an exponent.
+std::string RealToText(double x);
+// Fixed-point with P decimals, left-filled with spaces to at least W
+// characters; scientific form for magnitudes of about 1e36 and more.
+std::string RealToFixedText(double x, int width, int decimals);
+
+}  // namespace velmora

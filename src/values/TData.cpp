@@ -1,0 +1,111 @@
+#include "values/TData.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "values/FloatFault.h"
+#include "values/NumberText.h"
+
+namespace velmora {
+
+namespace {
+void Reset(TData& v, std::uint8_t kind) {
+    v.Kind = kind;
+    v.ContinueWith = nullptr;
+    v.Next = nullptr;
+}
+
+// Nearest 64-bit integer, ties to even, computed in the extended format.
+std::int64_t RoundToInt64(double x) {
+    const long double r = std::nearbyintl(static_cast<long double>(x));
+    if (!(r >= -0x1p63L && r < 0x1p63L)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return static_cast<std::int64_t>(r);
+}
+}  // namespace
+
+void MakeNull(TData& v) { Reset(v, dtNull); }
+
+void MakeInteger(TData& v, std::int32_t n) {
+    Reset(v, dtInteger);
+    v.IntValue = n;
+}
+
+void MakeText(TData& v, std::string_view s) {
+    Reset(v, dtString);
+    v.TextValue.assign(s.data(), s.size());
+}
+
+void MakeReal(TData& v, double x) {
+    Reset(v, dtReal);
+    v.RealValue = x;
+}
+
+void MakeArray(TData& v, ItemProvider* items) {
+    Reset(v, dtArray);
+    v.Items = items;
+}
+
+void MakeMatrix(TData& v, CellProvider* cells) {
+    Reset(v, dtMatrix);
+    v.Cells = cells;
+}
+
+std::int32_t AsInteger(const TData& v) {
+    switch (v.Kind) {
+    case dtInteger: return v.IntValue;
+    case dtString: return TextToInt(v.TextValue);
+    case dtReal: return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(v.RealValue)));
+    default: return 0;
+    }
+}
+
+double AsReal(const TData& v) {
+    switch (v.Kind) {
+    case dtInteger: return v.IntValue;
+    case dtString: return TextToReal(v.TextValue);
+    case dtReal: return v.RealValue;
+    default: return 0.0;
+    }
+}
+
+std::string AsText(const TData& v) {
+    switch (v.Kind) {
+    case dtInteger: return IntToText(v.IntValue);
+    case dtString: return v.TextValue;
+    case dtReal: return RealToText(v.RealValue);
+    default: return std::string();
+    }
+}
+
+TData* AppendChain(TData& dest, const TData& src) {
+    TData* last = &dest;
+    const TData* from = &src;
+    if (dest.Kind != dtNull) {
+        while (last->Next != nullptr) last = last->Next;
+    } else {
+        const TData* rest = src.Next;
+        dest = src;
+        dest.Next = nullptr;
+        from = rest;
+    }
+    TData* const before = last;
+    for (; from != nullptr && from->Kind != dtNull; from = from->Next) {
+        TData* copy = new TData(*from);
+        copy->Next = nullptr;
+        last->Next = copy;
+        last = copy;
+    }
+    return before;
+}
+
+void ReleaseChain(TData& head) {
+    TData* item = head.Next;
+    head.Next = nullptr;
+    while (item != nullptr) {
+        TData* next = item->Next;
+        delete item;
+        item = next;
+    }
+}
+
+}  // namespace velmora
