@@ -184,7 +184,8 @@ std::string ScientificText(long double m, int k, bool negative, int width) {
     if (d > 18) d = 18;
     char digits[19];
     BuildDigits(m, digits);
-    RoundDigits(digits, d);
+    // d significant digits are shown: behind a lead "1" that is d - 1 more.
+    RoundDigits(digits, digits[0] == '1' ? d - 1 : d);
 
     const bool leadOne = digits[0] == '1';
     const int exponent = k + (leadOne ? 1 : 0);
