@@ -45,6 +45,12 @@ void Timer::Tick() {
         if (QueueTicks == 0) --pending_;
         return;
     }
+    // A fault that escapes a chain must not leave the timer counting a tick
+    // that is no longer being handled: every later tick would look nested.
+    struct PendingReset {
+        std::int32_t& pending;
+        ~PendingReset() { pending = 0; }
+    } reset{pending_};
     do {
         bool runOut = false;
         if (countdown_ >= 0) {

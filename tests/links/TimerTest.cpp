@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkTestSupport.h"
+#include "values/FloatFault.h"
 
 namespace velmora {
 namespace {
@@ -169,6 +170,26 @@ TEST_F(TimerTest, NestedTickIsLostOrQueued) {
         t.SetEnable(true);
         f.TickAll();
         EXPECT_EQ(order, (std::vector<std::string>{"enter", "leave"}));
+    }
+}
+
+// A fault escaping a tick's chain propagates, and the timer still handles the
+// ticks after it instead of taking each one for a nested tick.
+TEST_F(TimerTest, FaultInTheChainDoesNotWedgeTheTimer) {
+    for (std::uint8_t queueTicks : {0, 1}) {
+        SCOPED_TRACE(int(queueTicks));
+        ManualTimerFacility f;
+        Timer t(&f);
+        Sink ticks("ticks");
+        ticks.action = [&](TData&) {
+            if (ticks.Received.size() == 1) RaiseFloatFault(FloatFault::Overflow);
+        };
+        t.onTimer = ticks.Link();
+        t.QueueTicks = queueTicks;
+        t.SetEnable(true);
+        EXPECT_THROW(f.TickAll(), FloatFault);
+        f.TickAll(2);
+        EXPECT_EQ(ticks.Received.size(), 3u);
     }
 }
 
