@@ -217,12 +217,13 @@ struct StackProbe {
     int* reached;
 
     void in(TData& v, std::uint16_t) {
-        volatile char local = 0;
-        const auto address = reinterpret_cast<std::uintptr_t>(&local);
+        // The frame address, not a local's: a sanitizer may move locals to a
+        // heap-allocated fake stack.
+        const auto address = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         *lowest = std::min(*lowest, address);
         *highest = std::max(*highest, address);
-        ++*reached;
         PassOnInteger(v, onOut, v.IntValue + 1);
+        ++*reached;  // work after handing on: the hand-on must not nest here
     }
 };
 
