@@ -2,12 +2,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "values/FloatFault.h"
 
 namespace velmora {
 
 namespace {
+
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "the x87 80-bit extended format is required");
 
 // Powers of ten in the x87 extended format, each the value nearest to the
 // exact power (ties to even). They were computed offline with exact integer
@@ -88,8 +93,25 @@ constexpr long double kTenth = 0.1L;
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Nearest integer, ties to even (the default rounding mode).
-inline long double RoundEven(long double x) { return std::rintl(x); }
+// The nearest integer to x (0 <= x < 2^63), ties to even, as the processor
+// rounds in its default mode. Adding 2^63 leaves no fraction bits in the
+// 64-bit mantissa, so the sum is rounded to an integer and its mantissa,
+// less the top bit, is that integer. This avoids the control-word switch
+// that a truncating x87 conversion needs.
+inline std::uint64_t RoundEvenToInteger(long double x) {
+    const long double shifted = x + 0x1p63L;
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, &shifted, sizeof mantissa);
+    return mantissa & ~(std::uint64_t{1} << 63);
+}
+
+// e with 2^e <= m < 2^(e+1), for a positive normal extended m, read from
+// the exponent field (bytes 8 and 9 of the x87 format).
+inline int BinaryExponent(long double m) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &m, sizeof bytes);
+    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
 
 // Stores an extended value as a 64-bit real; a result beyond the 64-bit
 // range is the overflow fault.
@@ -135,7 +157,7 @@ long double ScaleByPowerOfTen(long double m, int t) {
 int NormaliseDecimal(long double& m) {
     int k = 0;
     for (;;) {
-        const int t = DecimalExponentEstimate(std::ilogbl(m));
+        const int t = DecimalExponentEstimate(BinaryExponent(m));
         if (t == 0) return k;
         k += t;
         m = ScaleByPowerOfTen(m, t);
@@ -145,7 +167,7 @@ int NormaliseDecimal(long double& m) {
 // Lead digit (0 or 1) and 18 more digits of m * 10^17, for 0 <= m < 16.
 // digits[0] is the lead digit, digits[1..18] the rest.
 void BuildDigits(long double m, char* digits) {
-    std::uint64_t g = static_cast<std::uint64_t>(RoundEven(m * kPow10Small[17]));
+    std::uint64_t g = RoundEvenToInteger(m * kPow10Small[17]);
     constexpr std::uint64_t kLead = 1000000000000000000ull;
     if (g >= kLead) {
         digits[0] = '1';
@@ -304,14 +326,13 @@ std::string RealToText(double x) {
             ++n;
         }
     }
-    long double d;
+    std::uint64_t digitsValue;
     for (;;) {
-        d = RoundEven(m);
-        if (d >= 1e14L) break;
+        digitsValue = RoundEvenToInteger(m);
+        if (digitsValue >= 100000000000000ull) break;
         m *= 10.0L;
         --n;
     }
-    std::uint64_t digitsValue = static_cast<std::uint64_t>(d);
     char digits[15];
     for (int i = 14; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + digitsValue % 10);
