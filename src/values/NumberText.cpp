@@ -134,17 +134,19 @@ long double PowerOfTen(std::uint32_t a) {
     }
 }
 
-// floor(e * log10(2)), from the estimate 19728 / 65536.
+// floor(e * 19728 / 65536): the decimal exponent of 2^e, never above the true one.
 inline int DecimalExponentEstimate(int e) {
     const int p = e * 19728;
     return p >= 0 ? p / 65536 : -((-p + 65535) / 65536);
 }
 
-// m / 10^t for t > 0, m * 10^-t for t < 0, one table factor at a time.
+// m / 10^t for t > 0, m * 10^-t for t < 0, one table factor at a time,
+// each product or quotient rounded to extended precision. For a 64-bit real
+// |t| stays below 330; the big table only keeps the index in range.
 long double ScaleByPowerOfTen(long double m, int t) {
     const unsigned a = static_cast<unsigned>(t < 0 ? -t : t);
-    const long double factors[3] = {kPow10Small[a % 32], kPow10Mid[(a / 32) % 16],
-                                    kPow10Big[(a / 512) < 10 ? a / 512 : 9]};
+    const unsigned big = a / 512 < 10 ? a / 512 : 9;
+    const long double factors[3] = {kPow10Small[a % 32], kPow10Mid[(a / 32) % 16], kPow10Big[big]};
     for (long double f : factors) {
         if (f == 1.0L) continue;
         m = t > 0 ? m / f : m * f;
