@@ -134,7 +134,8 @@ long double PowerOfTen(std::uint32_t a) {
     }
 }
 
-// floor(e * 19728 / 65536): the decimal exponent of 2^e, never above the true one.
+// floor(e * 19728 / 65536): an estimate of the decimal exponent of 2^e
+// (for positive e never above the true one).
 inline int DecimalExponentEstimate(int e) {
     const int p = e * 19728;
     return p >= 0 ? p / 65536 : -((-p + 65535) / 65536);
