@@ -12,6 +12,10 @@ packages=(
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(libbenchmark-dev libmuparser-dev)
 fi
+if [ "${VELMORA_FUZZ:-}" = 1 ]; then
+  # clang with its libFuzzer and sanitizer runtimes.
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,28 @@
+// Invariant checks for the fuzz targets: a broken invariant prints what was
+// expected and what came out, then aborts, which libFuzzer records as a
+// finding together with the input that caused it.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace velmora::fuzz {
+
+[[noreturn]] void Fail(const char* file, int line, const char* condition, const std::string& detail);
+
+// A byte string as a C literal, so that any input can be shown on one line.
+std::string Quoted(std::string_view bytes);
+
+}  // namespace velmora::fuzz
+
+// FUZZ_CHECK(condition, stream-expression): the detail is built only on failure.
+#define FUZZ_CHECK(condition, detail)                                                 \
+    do {                                                                              \
+        if (!(condition)) {                                                           \
+            std::ostringstream fuzzDetail_;                                           \
+            fuzzDetail_.precision(17);                                                \
+            fuzzDetail_ << detail;                                                    \
+            ::velmora::fuzz::Fail(__FILE__, __LINE__, #condition, fuzzDetail_.str()); \
+        }                                                                             \
+    } while (false)
