@@ -27,7 +27,9 @@
 //   or the error value after an error;
 // - a plain argument reference reads its link at most once per calculation;
 // - calculating again gives the same outcome when the formula does not use
-//   the previous result (%0).
+//   the previous result (%0);
+// - a formula that gives a result gives the same one in brackets.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -279,6 +281,17 @@ Outcome CalculateAndCheck(MathParse& parser, OutcomeSink& sink, std::string_view
     return Outcome{errorIndex, position, parser.CurrentResult()};
 }
 
+// The deepest nesting of brackets in the text.
+int BracketDepth(std::string_view f) {
+    int depth = 0;
+    int deepest = 0;
+    for (char c : f) {
+        if (c == '(' || c == '[') deepest = std::max(deepest, ++depth);
+        if (c == ')' || c == ']') --depth;
+    }
+    return deepest;
+}
+
 void Run(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return;
     const std::uint8_t settings = data[0];
@@ -313,31 +326,38 @@ void Run(const std::uint8_t* data, std::size_t size) {
         sources[k].kind = static_cast<ArgumentSource::Kind>((kinds >> (2 * k)) & 3);
     }
 
-    MathParse parser;
-    parser.SetArgCount(argCount);
-    try {
-        parser.SetFormula(formula);
-    } catch (const std::length_error&) {
-        FUZZ_CHECK(formula.size() > MathParse::kMaxFormulaLength,
-                   "a formula of " << formula.size() << " bytes is refused");
+    if (formula.size() > MathParse::kMaxFormulaLength) {
+        MathParse parser;
+        bool refused = false;
+        try {
+            parser.SetFormula(formula);
+        } catch (const std::length_error&) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused, "a formula of " << formula.size() << " bytes is accepted");
         return;
     }
-    FUZZ_CHECK(formula.size() <= MathParse::kMaxFormulaLength,
-               "a formula of " << formula.size() << " bytes is accepted");
-    parser.SetResultType(integerResult ? MathParse::rtInteger : MathParse::rtReal);
-    parser.SetDefault(defaultResult);
-    parser.SetAngleMode(degrees);
-    parser.SetFuncArg(funcArg);
 
+    // An element set up as the calculator sets up its own, over these sources.
     OutcomeSink sink;
-    parser.onResult = MakeLink<&OutcomeSink::OnResult>(0, sink);
-    if (errorLinked) parser.onError = MakeLink<&OutcomeSink::OnError>(0, sink);
-    for (std::int32_t k = 0; k < argCount; ++k) {
-        parser.Arg(k + 1) = MakeLink<&ArgumentSource::Value>(0, sources[k]);
-    }
+    const auto setUp = [&](MathParse& parser, std::string_view text) {
+        parser.SetArgCount(argCount);
+        parser.SetFormula(text);
+        parser.SetResultType(integerResult ? MathParse::rtInteger : MathParse::rtReal);
+        parser.SetDefault(defaultResult);
+        parser.SetAngleMode(degrees);
+        parser.SetFuncArg(funcArg);
+        parser.onResult = MakeLink<&OutcomeSink::OnResult>(0, sink);
+        if (errorLinked) parser.onError = MakeLink<&OutcomeSink::OnError>(0, sink);
+        for (std::int32_t k = 0; k < argCount; ++k) {
+            parser.Arg(k + 1) = MakeLink<&ArgumentSource::Value>(0, sources[k]);
+        }
+    };
 
     const References refs = ScanReferences(formula);
     const bool singleReads = !refs.bracketed && (funcArg < 1 || funcArg > argCount);
+    MathParse parser;
+    setUp(parser, formula);
     const Outcome first = CalculateAndCheck(parser, sink, formula, integerResult, errorLinked, sources, singleReads);
     const Outcome second = CalculateAndCheck(parser, sink, formula, integerResult, errorLinked, sources, singleReads);
     // The second calculation starts from the first one's result only when
@@ -348,6 +368,21 @@ void Run(const std::uint8_t* data, std::size_t size) {
                    "formula " << Quoted(formula) << " gives error " << first.errorIndex << " at "
                               << first.errorPosition << " result " << first.result << ", then error "
                               << second.errorIndex << " at " << second.errorPosition << " result " << second.result);
+    }
+
+    // A formula that works gives the same value in brackets, as long as the
+    // extra level stays within the engine's nesting limit.
+    if (first.errorIndex == -1 && BracketDepth(formula) < 200 && formula.size() + 2 <= MathParse::kMaxFormulaLength) {
+        const std::string bracketed = "(" + std::string(formula) + ")";
+        MathParse wrapped;
+        setUp(wrapped, bracketed);
+        const Outcome inBrackets =
+            CalculateAndCheck(wrapped, sink, bracketed, integerResult, errorLinked, sources, singleReads);
+        FUZZ_CHECK(inBrackets.errorIndex == -1 &&
+                       std::memcmp(&first.result, &inBrackets.result, sizeof first.result) == 0,
+                   "formula " << Quoted(formula) << " gives " << first.result << ", in brackets error "
+                              << inBrackets.errorIndex << " at " << inBrackets.errorPosition << " result "
+                              << inBrackets.result);
     }
 }
 
