@@ -10,6 +10,15 @@
 
 namespace velmora {
 
+namespace {
+// ASCII text is the same in UTF-8 and cp1251 and needs no conversion.
+bool IsAscii(std::string_view s) {
+    unsigned char bits = 0;
+    for (const char c : s) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
+}  // namespace
+
 int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
     FdOutput out(outFd);
     LineReader reader(inFd, kMaxBatchLine, [&out] { out.Flush(); });
@@ -34,11 +43,14 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         // TAB and backslash are the same bytes in UTF-8 and cp1251, so the
         // whole line is converted before it is split.
-        if (!Utf8ToCp1251(line, text)) {
-            usage("not UTF-8, or a character that Windows-1251 lacks");
-            continue;
+        if (!IsAscii(line)) {
+            if (!Utf8ToCp1251(line, text)) {
+                usage("not UTF-8, or a character that Windows-1251 lacks");
+                continue;
+            }
+            line = text;
         }
-        if (const char* message = fields.Parse(text)) {
+        if (const char* message = fields.Parse(line)) {
             usage(message);
             continue;
         }

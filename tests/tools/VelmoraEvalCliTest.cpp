@@ -48,7 +48,7 @@ const std::vector<SingleCase> kSingle = {
     {{"%2", "1"}, 1, kSyntaxHead + "1:1\n"},  // no second ARG
     {{"--integer", "%1/2", "5"}, 0, "2\n"},   // ties to even
     {{"--integer", "%1/2", "7"}, 0, "4\n"},
-    {{"--integer", "-7/2"}, 0, "-4\n"},
+    {{"--integer", "--", "-7/2"}, 0, "-4\n"},
     {{"--integer", "--fixed", "6,1", "7/2"}, 0, "   4.0\n"},
     {{"sin(90)"}, 0, "0.893996663600558\n"},
     {{"--degrees", "sin(90)"}, 0, "1\n"},
