@@ -38,6 +38,8 @@ range="$("$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
 [ -f "$root/usr/share/man/man1/velmora-eval.1.gz" ] || fail "velmora-eval.1.gz is missing"
 
 if [ "$with_gui" = ON ]; then
+  [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
+  [[ "$depends" == *qt6-qpa-plugins* ]] || fail "Depends lacks the Qt platform plugins"
   [ -x "$root/usr/bin/velmora" ] || fail "usr/bin/velmora is missing"
   [ -f "$root/usr/share/man/man1/velmora.1.gz" ] || fail "velmora.1.gz is missing"
   [ -f "$root/usr/share/applications/velmora.desktop" ] || fail "velmora.desktop is missing"
