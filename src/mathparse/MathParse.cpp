@@ -49,7 +49,7 @@ void Engine::run() {
     if (errorIndex != -1) result = defaultResult;
     tok.Restart();
     errorIndex = -1;
-    depth_ = 0;
+    depth_ = 0;  // the formula itself; each bracket, index or argument list adds one
     running = true;
     try {
         const double value = parseExpression();

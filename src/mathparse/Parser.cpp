@@ -10,7 +10,7 @@ namespace velmora::mathparse {
 
 // expression ::= relation { ("and" | "or" | "xor") relation }
 double Engine::parseExpression() {
-    if (++depth_ > kMaxNesting) raise(ErrorKind::Syntax);
+    if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
     double left = parseRelation();
     while (tok.kind == tkIdent) {
         const std::string_view op = tok.text;
