@@ -69,7 +69,7 @@ public:
     double externalFunction();
 
     [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start); }
-    bool isSymbol(char c) const { return tok.kind == tkSymbol && tok.text[0] == c; }
+    bool isSymbol(char c) const { return tok.first == c && tok.kind == tkSymbol; }
     bool isWord(std::string_view word) const { return tok.kind == tkIdent && tok.text == word; }
     // The current token must be the symbol c; a syntax error otherwise.
     void expect(char c) const {

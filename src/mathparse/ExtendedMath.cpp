@@ -50,6 +50,13 @@ constexpr Extended kLog2E = 1.44269504088896340735992468100189214L;
     return r;
 }
 
+// The nearest whole number, ties to even (the processor's rounding mode).
+inline Extended RoundToWhole(Extended x) {
+    Extended r;
+    __asm__("frndint" : "=t"(r) : "0"(x));
+    return r;
+}
+
 // log2 x, with the faults of a logarithm.
 Extended Log2(Extended x) {
     if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
@@ -59,15 +66,12 @@ Extended Log2(Extended x) {
 
 }  // namespace
 
-double StoreReal(Extended x) {
-    const double r = static_cast<double>(x);
-    if (std::isnan(r)) RaiseFloatFault(FloatFault::InvalidOperation);
-    if (std::isinf(r)) RaiseFloatFault(FloatFault::Overflow);
-    return r;
+void RaiseNotFinite(double stored) {
+    RaiseFloatFault(std::isnan(stored) ? FloatFault::InvalidOperation : FloatFault::Overflow);
 }
 
 std::int64_t RoundToInt64(Extended x) {
-    const Extended r = std::nearbyintl(x);
+    const Extended r = RoundToWhole(x);
     if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
     return static_cast<std::int64_t>(r);
 }
@@ -92,7 +96,7 @@ Extended NaturalLog(Extended x) {
 Extended Exp(Extended t) {
     const Extended u = t * kLog2E;
     if (std::isnan(u)) RaiseFloatFault(FloatFault::InvalidOperation);
-    const Extended n = std::nearbyintl(u);
+    const Extended n = RoundToWhole(u);
     const Extended f = u - n;
     const Extended twoF = F2xm1(f) + 1.0L;
     // Beyond these the scaled value is infinite or zero anyway.

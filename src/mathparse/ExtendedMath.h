@@ -3,6 +3,7 @@
 // operations, divisions by zero and overflows into FloatFault.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -13,8 +14,16 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 using Extended = long double;
 
+// Raises the fault of a stored value that is not finite: overflow, or
+// invalid operation for a NaN.
+[[noreturn]] void RaiseNotFinite(double stored);
+
 // Rounds to a 64-bit real; a value beyond its range is an overflow.
-double StoreReal(Extended x);
+inline double StoreReal(Extended x) {
+    const double r = static_cast<double>(x);
+    if (__builtin_expect(!std::isfinite(r), 0)) RaiseNotFinite(r);
+    return r;
+}
 
 // Nearest 64-bit signed integer, ties to even; outside that range an invalid operation.
 std::int64_t RoundToInt64(Extended x);

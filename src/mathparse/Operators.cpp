@@ -6,10 +6,6 @@
 
 namespace velmora::mathparse {
 
-double Add(double a, double b) { return StoreReal(static_cast<Extended>(a) + b); }
-double Subtract(double a, double b) { return StoreReal(static_cast<Extended>(a) - b); }
-double Multiply(double a, double b) { return StoreReal(static_cast<Extended>(a) * b); }
-
 double Divide(double a, double b) {
     return StoreReal(Quotient(static_cast<Extended>(a), static_cast<Extended>(b)));
 }

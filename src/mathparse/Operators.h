@@ -9,9 +9,9 @@
 
 namespace velmora::mathparse {
 
-double Add(double a, double b);
-double Subtract(double a, double b);
-double Multiply(double a, double b);
+inline double Add(double a, double b) { return StoreReal(static_cast<Extended>(a) + b); }
+inline double Subtract(double a, double b) { return StoreReal(static_cast<Extended>(a) - b); }
+inline double Multiply(double a, double b) { return StoreReal(static_cast<Extended>(a) * b); }
 // A zero divisor (0/0 included) is a fault.
 double Divide(double a, double b);
 

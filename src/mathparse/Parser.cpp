@@ -35,7 +35,7 @@ double Engine::parseRelation() {
         bool holds = true;
         double left = value;
         while (tok.kind == tkCompare) {
-            const char op = tok.text[0];
+            const char op = tok.first;
             tok.nextToken();
             const double right = parseSum();
             if (!Compare(op, left, right)) holds = false;
@@ -54,7 +54,7 @@ double Engine::parseSum() {
     double value = parseTerm();
     if (minus) value = -value;
     while (isSymbol('+') || isSymbol('-')) {
-        const char op = tok.text[0];
+        const char op = tok.first;
         tok.nextToken();
         const double right = parseTerm();
         value = op == '+' ? Add(value, right) : Subtract(value, right);
@@ -68,9 +68,9 @@ double Engine::parseTerm() {
     for (;;) {
         char op;
         if (isSymbol('*') || isSymbol('/')) {
-            op = tok.text[0];
+            op = tok.first;
         } else if (isWord("div") || isWord("mod")) {
-            op = tok.text[0];
+            op = tok.first;
         } else {
             return value;
         }
@@ -100,7 +100,7 @@ double Engine::parsePower() {
 double Engine::parseBits() {
     double value = parseFactor();
     while (tok.kind == tkBitwise) {
-        const char op = tok.text[0];
+        const char op = tok.first;
         tok.nextToken();
         const double right = parseFactor();
         value = Bitwise(op, value, right);

@@ -8,30 +8,58 @@ namespace velmora::mathparse {
 namespace {
 
 enum ByteClass : std::uint8_t {
-    kSpace = 1,       // TAB, LF, CR, space
-    kNameStart = 2,   // A-Z a-z _ and the cp1251 letters 0xC0-0xFF
-    kNamePart = 4,    // kNameStart and the digits
-    kDigit = 8,
-    kHexDigit = 16,
-    kCapital = 32,    // A-Z, the only bytes that folding changes
+    kNamePart = 1,   // A-Z a-z _ the cp1251 letters 0xC0-0xFF, and the digits
+    kDigit = 2,
+    kHexDigit = 4,
+    kCapital = 8,    // A-Z, the only bytes that folding changes
+    kSpace = 16,     // TAB, LF, CR, space
 };
 
-constexpr std::array<std::uint8_t, 256> MakeClasses() {
-    std::array<std::uint8_t, 256> t{};
-    t['\t'] = t['\n'] = t['\r'] = t[' '] = kSpace;
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = kNameStart | kNamePart;
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = kNameStart | kNamePart | kCapital;
-    for (int c = 0xC0; c <= 0xFF; ++c) t[c] = kNameStart | kNamePart;
-    t['_'] = kNameStart | kNamePart;
-    for (int c = '0'; c <= '9'; ++c) t[c] = kNamePart | kDigit | kHexDigit;
-    for (int c = 'a'; c <= 'f'; ++c) t[c] |= kHexDigit;
-    for (int c = 'A'; c <= 'F'; ++c) t[c] |= kHexDigit;
+// What a byte starts when it is the first byte of a token.
+enum Start : std::uint8_t {
+    sUnrecognised, sSpace, sName, sDigit, sZero, sPoint, sDollar, sPercent,
+    sSymbol, sBitwise, sEqual, sLess, sGreater,
+};
+
+struct Tables {
+    std::array<std::uint8_t, 256> classes{};
+    std::array<std::uint8_t, 256> starts{};
+};
+
+constexpr Tables MakeTables() {
+    Tables t;
+    for (int c : {'\t', '\n', '\r', ' '}) {
+        t.classes[c] = kSpace;
+        t.starts[c] = sSpace;
+    }
+    for (int c = 'a'; c <= 'z'; ++c) t.classes[c] = kNamePart;
+    for (int c = 'A'; c <= 'Z'; ++c) t.classes[c] = kNamePart | kCapital;
+    for (int c = 0xC0; c <= 0xFF; ++c) t.classes[c] = kNamePart;
+    t.classes['_'] = kNamePart;
+    for (int c = 0; c < 256; ++c) {
+        if (t.classes[c] & kNamePart) t.starts[c] = sName;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+        t.classes[c] = kNamePart | kDigit | kHexDigit;
+        t.starts[c] = sDigit;
+    }
+    for (int c = 'a'; c <= 'f'; ++c) t.classes[c] |= kHexDigit;
+    for (int c = 'A'; c <= 'F'; ++c) t.classes[c] |= kHexDigit;
+    t.starts['0'] = sZero;
+    t.starts['.'] = sPoint;
+    t.starts['$'] = sDollar;
+    t.starts['%'] = sPercent;
+    for (int c : {'(', ')', '*', '+', ',', '-', '/', '[', ']', '^', '~'}) t.starts[c] = sSymbol;
+    for (int c : {'!', '&', '|'}) t.starts[c] = sBitwise;
+    t.starts['='] = sEqual;
+    t.starts['<'] = sLess;
+    t.starts['>'] = sGreater;
     return t;
 }
 
-constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+constexpr Tables kTables = MakeTables();
 
-inline bool Is(char c, ByteClass cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool Is(char c, ByteClass cls) { return (kTables.classes[static_cast<unsigned char>(c)] & cls) != 0; }
 
 // Texts of the comparison tokens; the two-byte forms are stored as one-byte codes.
 constexpr std::string_view kLess = "<", kGreater = ">", kEqual = "=";
@@ -48,16 +76,24 @@ void Tokenizer::SetFormula(std::string_view formula) {
     folded_.reserve(formula_.size());
     kind = tkNone;
     start = -1;
-    text = raw = {};
+    text = std::string_view();
+    raw = std::string_view();
+    first = '\0';
     cursor = 0;
 }
 
-// Sets the token [begin, end) with kind k; the text is folded when it has capitals.
-void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
+// Sets the token [begin, end) with kind k.
+inline void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
+    const std::string_view token(formula_.data() + begin, static_cast<std::size_t>(end - begin));
     kind = k;
-    raw = std::string_view(formula_.data() + begin, static_cast<std::size_t>(end - begin));
-    text = raw;
+    raw = token;
+    text = token;
+    first = token.empty() ? '\0' : token[0];
     cursor = end;
+}
+
+// Names, hex digits and exponents can hold capitals: the text gets them folded.
+void Tokenizer::fold() {
     for (char c : raw) {
         if (Is(c, kCapital)) {
             folded_.assign(raw.data(), raw.size());
@@ -65,117 +101,131 @@ void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
                 if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
             }
             text = folded_;
+            first = folded_[0];
             return;
         }
     }
+}
+
+inline void Tokenizer::setCompare(std::string_view code, std::int32_t end) {
+    kind = tkCompare;
+    text = code;
+    raw = code;
+    first = code[0];
+    cursor = end;
 }
 
 void Tokenizer::nextToken() {
     const char* p = formula_.data();
     std::int32_t i = cursor;
     while (Is(p[i], kSpace)) ++i;
-    cursor = i;
     start = static_cast<std::int16_t>(i);
-    kind = tkNone;
-    text = raw = {};
 
     const char c = p[i];
     std::int32_t j = i + 1;
-    if (Is(c, kNameStart)) {
+    switch (kTables.starts[static_cast<unsigned char>(c)]) {
+    case sName:
         while (Is(p[j], kNamePart)) ++j;
         finish(i, j, tkIdent);
+        fold();
         return;
-    }
-    if (c == '$' || (c == '0' && p[i + 1] == 'x')) {
-        const std::int32_t digits = c == '$' ? i + 1 : i + 2;
-        j = digits;
+    case sZero:
+        if (p[j] != 'x') break;
+        ++j;
+        [[fallthrough]];
+    case sDollar: {
+        const std::int32_t digits = j;
         while (Is(p[j], kHexDigit)) ++j;
         if (j == digits) {
-            cursor = digits;  // a prefix alone: an empty tkNone token
+            finish(digits, digits, tkNone);  // a prefix alone: an empty tkNone token
             return;
         }
         finish(digits, j, tkHex);
+        fold();
         return;
     }
-    if (c == '.' || Is(c, kDigit)) {
-        j = i;
+    case sPercent:
         while (Is(p[j], kDigit)) ++j;
-        TokenKind k = tkInteger;
-        if (p[j] == '.') {
-            ++j;
-            while (Is(p[j], kDigit)) ++j;
-            if (j - i == 1) {  // "." with no digit on either side
-                finish(i, j, tkNone);
-                return;
-            }
-            k = tkReal;
-        }
-        if (p[j] == 'e' || p[j] == 'E') {
-            ++j;
-            if (p[j] == '+' || p[j] == '-') ++j;
-            k = tkNone;
-            if (Is(p[j], kDigit)) {
-                while (Is(p[j], kDigit)) ++j;
-                k = tkReal;
-            }
-        }
-        finish(i, j, k);
+        finish(i + 1, j, j == i + 1 ? tkNone : tkArgument);  // "%" alone: empty tkNone
         return;
-    }
-    switch (c) {
-    case '%':
-        while (Is(p[j], kDigit)) ++j;
-        if (j == i + 1) {
-            cursor = j;  // "%" without digits: an empty tkNone token
-            return;
-        }
-        finish(i + 1, j, tkArgument);
-        return;
-    case '(': case ')': case '*': case '+': case ',': case '-':
-    case '/': case '[': case ']': case '^': case '~':
+    case sSymbol:
         finish(i, j, tkSymbol);
         return;
-    case '!': case '&': case '|':
+    case sBitwise:
         finish(i, j, tkBitwise);
         return;
-    case '=':
-        kind = tkCompare;
-        text = raw = kEqual;
-        cursor = j;
+    case sEqual:
+        setCompare(kEqual, j);
         return;
-    case '<':
+    case sLess:
         if (p[j] == '<') {
             finish(i, j + 1, tkBitwise);
-            return;
+        } else if (p[j] == '=') {
+            setCompare(kLessEqual, j + 1);
+        } else if (p[j] == '>') {
+            setCompare(kNotEqual, j + 1);
+        } else {
+            setCompare(kLess, j);
         }
-        kind = tkCompare;
-        text = raw = p[j] == '=' ? kLessEqual : p[j] == '>' ? kNotEqual : kLess;
-        cursor = text == kLess ? j : j + 1;
         return;
-    case '>':
+    case sGreater:
         if (p[j] == '>') {
             finish(i, j + 1, tkBitwise);
+        } else if (p[j] == '=') {
+            setCompare(kGreaterEqual, j + 1);
+        } else {
+            setCompare(kGreater, j);
+        }
+        return;
+    case sDigit:
+    case sPoint:
+        break;
+    default:
+        // Unrecognised byte (the end marker too): an empty tkNone token; the
+        // cursor stays on it, so reading again gives the same token.
+        finish(i, i, tkNone);
+        return;
+    }
+
+    // Decimal number: digits, then "." and digits, then "e", a sign and digits.
+    j = i;
+    while (Is(p[j], kDigit)) ++j;
+    TokenKind k = tkInteger;
+    if (p[j] == '.') {
+        ++j;
+        while (Is(p[j], kDigit)) ++j;
+        if (j - i == 1) {  // "." with no digit on either side
+            finish(i, j, tkNone);
             return;
         }
-        kind = tkCompare;
-        text = raw = p[j] == '=' ? kGreaterEqual : kGreater;
-        cursor = text == kGreater ? j : j + 1;
-        return;
-    default:
-        return;  // unrecognised byte: empty tkNone token, the cursor stays on it
+        k = tkReal;
     }
+    if (p[j] == 'e' || p[j] == 'E') {
+        ++j;
+        if (p[j] == '+' || p[j] == '-') ++j;
+        k = tkNone;
+        if (Is(p[j], kDigit)) {
+            while (Is(p[j], kDigit)) ++j;
+            k = tkReal;
+        }
+        finish(i, j, k);
+        fold();
+        return;
+    }
+    finish(i, j, k);
 }
 
 std::string Tokenizer::lineColumn(std::int32_t offset) const {
     std::int32_t line = 1;
     std::int32_t column = 1;
-    const std::int32_t end = std::min<std::int32_t>(offset, static_cast<std::int32_t>(formula_.size()));
+    const auto size = static_cast<std::int32_t>(formula_.size());
+    const std::int32_t end = std::min(offset, size);
     for (std::int32_t i = 0; i < end;) {
         if (formula_[i] == '\r') {
             ++line;
             column = 1;
             ++i;
-            if (i < static_cast<std::int32_t>(formula_.size()) && formula_[i] == '\n') ++i;
+            if (i < size && formula_[i] == '\n') ++i;
         } else {
             ++column;
             ++i;

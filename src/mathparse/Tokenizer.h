@@ -48,11 +48,15 @@ public:
     std::int16_t start = -1;  // 0-based offset of the token's first byte
     std::string_view text;
     std::string_view raw;
+    // First byte of `text`, or '\0' when it is empty.
+    char first = '\0';
     // 0-based index of the next byte to read.
     std::int32_t cursor = 0;
 
 private:
     void finish(std::int32_t begin, std::int32_t end, TokenKind k);
+    void fold();
+    void setCompare(std::string_view code, std::int32_t end);
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when it had capitals
