@@ -8,6 +8,20 @@
 
 namespace velmora::mathparse {
 
+namespace {
+
+// The value of a literal of decimal digits, as TextToReal reads it. Up to 15
+// digits every step of its scan is an exact integer below 2^53, so summing
+// the digits directly gives the same value without the rounding steps.
+double IntegerLiteral(std::string_view digits) {
+    if (digits.size() > 15) return TextToReal(digits);
+    std::int64_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return static_cast<double>(n);
+}
+
+}  // namespace
+
 // expression ::= relation { ("and" | "or" | "xor") relation }
 double Engine::parseExpression() {
     if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
@@ -118,6 +132,9 @@ double Engine::parseFactor() {
         value = parseArgument();
         break;
     case tkInteger:
+        value = IntegerLiteral(tok.raw);
+        tok.nextToken();
+        break;
     case tkReal:
         value = TextToReal(tok.raw);
         tok.nextToken();

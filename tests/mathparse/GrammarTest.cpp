@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
+#include "values/NumberText.h"
 
 namespace velmora::testing {
 namespace {
@@ -120,6 +124,43 @@ INSTANTIATE_TEST_SUITE_P(Nesting, Grammar, ::testing::Values(
     V(Nested("abs(", "2", ")", 256), 2), S(Nested("abs(", "2", ")", 257), "1:1028"),
     V(Nested("min(1,", "2", ")", 256), 1), S(Nested("min(1,", "2", ")", 257), "1:1540"),
     S(Nested("(", "1", ")", 10000), "1:257"), S(std::string(30000, '('), "1:257")));
+
+// Decimal literals of every length read exactly as TextToReal reads them.
+TEST(Grammar, IntegerLiteralsReadAsTextToRealReadsThem) {
+    for (const char* digits : {"0", "7", "007", "433", "123456789012345", "999999999999999", "9007199254740993",
+                               "9999999999999999", "18446744073709551617", "123456789012345678901234567890"}) {
+        const Evaluation e = Evaluate(digits);
+        ASSERT_EQ(e.outcome, Outcome::Value) << digits;
+        EXPECT_EQ(e.value, TextToReal(digits)) << digits;
+    }
+}
+
+// The deepest nesting that the grammar allows stays far from the end of the
+// stack: all its forms together fit in 1 MiB, an eighth of the default stack,
+// also with the larger frames of a sanitizer build.
+TEST(Grammar, DeepestNestingFitsInOneMebibyteOfStack) {
+    struct Run {
+        static void* Body(void* out) {
+            auto* outcomes = static_cast<std::vector<Outcome>*>(out);
+            for (const std::string& f : {Nested("(", "1", ")", 256), Nested("-(", "1", ")", 256),
+                                         Nested("abs(", "2", ")", 256), Nested("min(1,", "2", ")", 256),
+                                         Nested("~(", "2", ")", 256), Nested("(", "1", ")", 257)}) {
+                outcomes->push_back(Evaluate(f).outcome);
+            }
+            return nullptr;
+        }
+    };
+    std::vector<Outcome> outcomes;
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &Run::Body, &outcomes), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::Value, Outcome::Value, Outcome::Value, Outcome::Value,
+                                              Outcome::Value, Outcome::Syntax}));
+}
 
 TEST(Grammar, LongFormulaIsRefusedWhenSet) {
     MathParse parser;
