@@ -28,9 +28,10 @@ public:
     // value, or errorIndex is 0/1 and errorPosition the failing token's start.
     void run();
 
-    // Settings.
+    // Settings. A new element has them zero (ResultType Integer), except the
+    // angle factor, which starts in radians rather than at 0.
     std::int32_t argCount = 0;
-    std::uint8_t resultType = 1;
+    std::uint8_t resultType = 0;
     double defaultResult = 0.0;
     double angleFactor = 1.0;
     std::int32_t funcArg = 0;

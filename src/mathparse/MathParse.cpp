@@ -13,6 +13,8 @@
 
 namespace velmora {
 
+static_assert(MathParse::kMaxFormulaLength == mathparse::Tokenizer::kMaxLength);
+
 using mathparse::Engine;
 using mathparse::EngineError;
 using mathparse::ErrorKind;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace velmora::mathparse {
 
@@ -70,6 +71,7 @@ constexpr std::string_view kLessEqual = "{", kNotEqual = "#", kGreaterEqual = "}
 Tokenizer::Tokenizer() { SetFormula({}); }
 
 void Tokenizer::SetFormula(std::string_view formula) {
+    if (formula.size() > kMaxLength) throw std::length_error("formula too long for 16-bit positions");
     formula_.assign(formula.data(), formula.size());
     formula_.push_back(kEndMarker);
     // Folding never grows a token beyond the formula, so it never allocates later.

@@ -27,8 +27,12 @@ public:
 
     Tokenizer();
 
-    // Replaces the formula text (the end marker is appended here). The caller
-    // keeps the length within what a 16-bit token start can address.
+    // The longest formula whose every offset, the end marker's included, a
+    // 16-bit token start can hold.
+    static constexpr std::size_t kMaxLength = 32766;
+
+    // Replaces the formula text (the end marker is appended here). Throws
+    // std::length_error for a text longer than kMaxLength.
     void SetFormula(std::string_view formula);
     // The formula without its end marker.
     std::string_view Formula() const { return {formula_.data(), formula_.size() - 1}; }

@@ -93,6 +93,18 @@ TEST(MessageHeads, AreTheCp1251TextsOf71Bytes) {
     EXPECT_EQ(kCalcHead.size(), 71u);
 }
 
+TEST_F(ElementTest, NewElementAnswersAnIntegerZeroAndWorksInRadians) {
+    MathParse p;
+    TData a = ReadResult(p);
+    EXPECT_EQ(a.Kind, dtInteger);
+    EXPECT_EQ(a.IntValue, 0);
+    EXPECT_EQ(p.ErrorIndex(), -1);
+    p.SetFormula("arcsin(1)*2 = pi");
+    p.SetResultType(MathParse::rtReal);
+    Calc(p);
+    EXPECT_EQ(p.CurrentResult(), 1);
+}
+
 TEST_F(ElementTest, ResultBeforeAnyCalcIsTheDefaultInTheResultType) {
     MathParse real;
     Configure(real, 0, "1", MathParse::rtReal, 0.0);
@@ -335,6 +347,16 @@ TEST_F(ElementTest, CalcEnteredAgainFromAnArgumentReadFailsTheRunningCalculation
     Calc(p);
     EXPECT_EQ(p.CurrentResult(), 3);
     EXPECT_EQ(out.count, 1);
+
+    // Settings that the running calculation depends on cannot change under it.
+    a.onRead = [&p] { p.SetFormula("2"); };
+    Calc(p);
+    EXPECT_EQ(p.ErrorIndex(), 1);
+    EXPECT_EQ(p.Formula(), "1 + %1");
+    a.onRead = [&p] { p.SetArgCount(0); };
+    Calc(p);
+    EXPECT_EQ(p.ErrorIndex(), 1);
+    EXPECT_EQ(p.ArgCount(), 1);
 }
 
 TEST_F(ElementTest, ChangingTheFormulaKeepsResultAndErrorState) {
