@@ -75,6 +75,16 @@ TEST_F(RangeFormula, ZeroOrNegativeFrequencyShowsTheCalculationErrorBox) {
     }
 }
 
+TEST_F(RangeFormula, WithTheBoxTheArrivingValueIsLeftAsItArrived) {
+    args[2].value = Text("0");
+    TData v = Text("tick");
+    parser.calc(v, 0);
+    EXPECT_EQ(v.Kind, dtString);
+    EXPECT_EQ(v.TextValue, "tick");
+    EXPECT_EQ(v.ContinueWith, nullptr);
+    EXPECT_EQ(box.shown.size(), 1u);
+}
+
 TEST_F(RangeFormula, LinkedOnErrorReceivesTheErrorIndexInsteadOfTheBox) {
     parser.onError = error.Link();
     args[2].value = Text("0");
