@@ -16,7 +16,9 @@ namespace velmora::mathparse {
 
 // Brackets, indices and argument lists nested deeper than this are a syntax
 // error at the token that opens the level too many, long before the stack
-// (8 MiB, also with the larger frames of AddressSanitizer) could run out.
+// could run out: the deepest allowed nesting needs well under 1 MiB even in
+// an unoptimised AddressSanitizer build (a test runs it on a 1 MiB stack),
+// against the 8 MiB of the main thread.
 constexpr int kMaxNesting = 256;
 
 // The text that marks an error value in TextValue of a dtNull value.
