@@ -40,6 +40,8 @@ MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)) {
 
 MainForm::~MainForm() = default;
 
+QWidget& MainForm::Window() { return *window_; }
+
 void MainForm::SetCaption(const std::string& cp1251) { window_->setWindowTitle(WindowText(cp1251)); }
 
 void MainForm::SetBounds(int left, int top, int width, int height) {

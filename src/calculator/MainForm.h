@@ -45,7 +45,7 @@ public:
     void AddStartHandler(std::function<void()> handler);
 
     QSize OuterSize() const { return QSize(width_, height_); }
-    QWidget& Window() { return *window_; }
+    QWidget& Window();
 
     EventLink onCreate;
     EventLink onClose;
