@@ -224,9 +224,23 @@ INSTANTIATE_TEST_SUITE_P(Keys, RejectTest, ::testing::Values(
     RejectCase{"Comma", "-12", false, ",", 3},
     RejectCase{"SecondPoint", "-1.5", false, ".", 4},
     RejectCase{"LeadingSpace", "-12", true, " ", 3},
-    RejectCase{"SpaceAfterExponent", "1e5", false, " ", 3},
-    RejectCase{"BeyondRealRange", "1e40", false, "0", 4}),
+    RejectCase{"SpaceAfterExponent", "1e5", false, " ", 3}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// A number text beyond the real range is undone like a rejected text,
+// instead of failing inside the field's change notification.
+TEST_F(CalculatorFormTest, TextBeyondRealRangeIsUndone) {
+    StartAndSettle();
+    Retype(form_->FrequencyEdit(), "1e30");
+    ASSERT_EQ(Result(), QStringLiteral("     0.000"));
+    Type("8");
+    EXPECT_EQ(Text(form_->FrequencyEdit()), QStringLiteral("1e308"));
+    Type("0");
+    EXPECT_EQ(Text(form_->FrequencyEdit()), QStringLiteral("1e308"));
+    EXPECT_EQ(form_->FrequencyEdit().Control().cursorPosition(), 5);
+    EXPECT_FALSE(OutermostFailurePending());
+    EXPECT_TRUE(seenBoxes_.empty());
+}
 
 TEST_F(CalculatorFormTest, RejectedKeyAfterPartialTextRestoresLastNumber) {
     StartAndSettle();
