@@ -99,8 +99,13 @@ TEST_F(WindowTest, ResultLabelKeepsItsSizeAndAlignsRight) {
     EXPECT_EQ(result.text(), QStringLiteral("0"));
     EXPECT_TRUE(result.alignment().testFlag(Qt::AlignRight));
     EXPECT_EQ(result.font().pointSize(), 12);
-    form_->ResultLabel().SetCaption(" 5.8E+0044");
-    EXPECT_EQ(result.size(), QSize(133, 24));
+    // The widest figures the label shows fit in it whole.
+    for (const char* figure : {" 5.8E+0044", "99999999.999"}) {
+        form_->ResultLabel().SetCaption(figure);
+        EXPECT_EQ(result.size(), QSize(133, 24));
+        EXPECT_LE(result.fontMetrics().horizontalAdvance(result.text()), result.width()) << figure;
+        EXPECT_LE(result.fontMetrics().height(), result.height()) << figure;
+    }
 }
 
 TEST_F(WindowTest, FieldsStandWhereTheyBelong) {
