@@ -1,0 +1,32 @@
+// The formulas and inputs that both engines are measured on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::bench {
+
+// The range formula and a longer one with more operators and functions, with
+// %1..%4 for the arguments, and the same formulas in the peer's notation.
+inline const char* const kRange = "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )";
+inline const char* const kLong = "sqrt((%1 - %2)^2 + (%3 - %4)^2) * sin((%1 + 1.5) / %4) - (%2 - 2*%3)/7";
+inline const char* const kPeerRange = "10^( (a - b - d - 33)/20 - log10(c) )";
+inline const char* const kPeerLong = "sqrt((a - b)^2 + (c - d)^2) * sin((a + 1.5) / d) - (b - 2*c)/7";
+
+inline constexpr double kArgs[4] = {1, -90, 433, 20};
+inline constexpr int kVariants = 1024;
+
+// 1,024 texts of one formula that differ in one constant ("33" becomes
+// "330", "331", ... in the range formula), so that no engine can reuse a parse.
+inline std::vector<std::string> Variants(const std::string& formula, const std::string& constant) {
+    std::vector<std::string> out;
+    const auto at = formula.find(constant);
+    for (int i = 0; i < kVariants; ++i) {
+        std::string text = formula;
+        text.replace(at, constant.size(), constant + "0" + std::to_string(i));
+        out.push_back(text);
+    }
+    return out;
+}
+
+}  // namespace velmora::bench
