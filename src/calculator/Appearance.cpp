@@ -22,11 +22,11 @@ QString CyrillicSansFace() {
 
 }  // namespace
 
-QFont MakeFont(const FontSpec& spec) {
-    const QString face = QString::fromLatin1(spec.face);
-    QFont font(face, spec.points);
+QFont MakeFont(const FontSetting& setting) {
+    const QString face = QString::fromLatin1(setting.face);
+    QFont font(face, setting.points);
     font.setStyleHint(QFont::SansSerif);
-    if (spec.charset == kCyrillicCharset &&
+    if (setting.charset == kCyrillicCharset &&
         !QFontDatabase::writingSystems(face).contains(QFontDatabase::Cyrillic)) {
         const QString fallback = CyrillicSansFace();
         if (!fallback.isEmpty()) font.setFamilies({face, fallback});

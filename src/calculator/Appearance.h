@@ -12,7 +12,7 @@ namespace velmora {
 constexpr int kDefaultCharset = 1;
 constexpr int kCyrillicCharset = 204;
 
-struct FontSpec {
+struct FontSetting {
     const char* face;
     int points;
     int charset;
@@ -22,7 +22,7 @@ struct FontSpec {
 // a font that has it; for the Cyrillic character set a face that has no
 // Cyrillic letters is followed by an installed sans-serif face that has them,
 // so Cyrillic captions are drawn in one consistent face.
-QFont MakeFont(const FontSpec& spec);
+QFont MakeFont(const FontSetting& setting);
 
 enum class SystemColour { ButtonFace, Window };
 

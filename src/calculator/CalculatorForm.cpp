@@ -10,10 +10,10 @@ namespace velmora {
 
 namespace {
 
-constexpr FontSpec kWindowFont{"MS Sans Serif", 8, kDefaultCharset};
-constexpr FontSpec kFieldFont{"MS Sans Serif", 10, kCyrillicCharset};
-constexpr FontSpec kLabelFont{"MS Sans Serif", 10, kCyrillicCharset};
-constexpr FontSpec kResultFont{"MS Sans Serif", 12, kCyrillicCharset};
+constexpr FontSetting kWindowFont{"MS Sans Serif", 8, kDefaultCharset};
+constexpr FontSetting kFieldFont{"MS Sans Serif", 10, kCyrillicCharset};
+constexpr FontSetting kLabelFont{"MS Sans Serif", 10, kCyrillicCharset};
+constexpr FontSetting kResultFont{"MS Sans Serif", 12, kCyrillicCharset};
 
 constexpr int kWindowWidth = 405;
 constexpr int kWindowHeight = 240;

@@ -28,7 +28,7 @@ Edit::~Edit() = default;
 
 void Edit::SetBounds(int left, int top, int width, int height) { control_->setGeometry(left, top, width, height); }
 
-void Edit::SetFont(const FontSpec& font) { control_->setFont(MakeFont(font)); }
+void Edit::SetFont(const FontSetting& font) { control_->setFont(MakeFont(font)); }
 
 void Edit::SetColour(SystemColour colour) {
     QPalette palette = control_->palette();

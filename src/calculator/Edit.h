@@ -25,7 +25,7 @@ public:
 
     // Settings.
     void SetBounds(int left, int top, int width, int height);
-    void SetFont(const FontSpec& font);
+    void SetFont(const FontSetting& font);
     void SetColour(SystemColour colour);
     // The name that assistive technology reads out for the field.
     void SetAccessibleName(const std::string& cp1251);

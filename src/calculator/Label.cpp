@@ -22,7 +22,7 @@ void Label::SetBounds(int left, int top, int width, int height) {
     FitCaption();
 }
 
-void Label::SetFont(const FontSpec& font) {
+void Label::SetFont(const FontSetting& font) {
     control_->setFont(MakeFont(font));
     FitCaption();
 }

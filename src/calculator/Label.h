@@ -23,7 +23,7 @@ public:
 
     // Settings.
     void SetBounds(int left, int top, int width, int height);
-    void SetFont(const FontSpec& font);
+    void SetFont(const FontSetting& font);
     void SetColour(SystemColour colour);
     void SetAlignment(Qt::Alignment horizontal);
     // With automatic size the label takes the size of its caption text

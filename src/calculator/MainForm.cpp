@@ -53,7 +53,7 @@ void MainForm::SetBounds(int left, int top, int width, int height) {
 
 void MainForm::SetColour(SystemColour colour) { PaintBackground(*window_, colour); }
 
-void MainForm::SetFont(const FontSpec& font) { window_->setFont(MakeFont(font)); }
+void MainForm::SetFont(const FontSetting& font) { window_->setFont(MakeFont(font)); }
 
 void MainForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 

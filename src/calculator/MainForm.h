@@ -33,7 +33,7 @@ public:
     // Outer bounds, frame and caption included.
     void SetBounds(int left, int top, int width, int height);
     void SetColour(SystemColour colour);
-    void SetFont(const FontSpec& font);
+    void SetFont(const FontSetting& font);
     void SetIcon(const QIcon& icon);
 
     // Applies the bounds and centres the window on the primary screen.
