@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +11,17 @@
 
 namespace velmora {
 
+namespace mathparse {
+class Engine;
+}
+
 class MathParse {
 public:
     enum ResultKind : std::uint8_t { rtInteger = 0, rtReal = 1 };
     // The longest formula that positions can address.
     static constexpr std::size_t kMaxFormulaLength = 32766;
+    // Caption of the box that shows an error when onError is not linked.
+    static constexpr std::string_view kMessageCaption = "String-Debug";
 
     MathParse();
     ~MathParse();
@@ -40,16 +47,23 @@ public:
     // Data input ArgK, k from 1 to ArgCount.
     EventLink& Arg(std::int32_t k);
 
+    // Settings as applied.
+    std::int32_t ArgCount() const;
+    // The formula without its end marker.
+    std::string_view Formula() const;
+
     // State after the last calculation.
     std::int16_t ErrorIndex() const;     // -1 none, 0 syntax, 1 calculation
     std::int16_t ErrorPosition() const;  // token start of the error, -1 when none
     double CurrentResult() const;
-    // Head for the error index followed by line:column, in cp1251 bytes.
+    // Head for the error index followed by line:column, in cp1251 bytes;
+    // empty when the last calculation succeeded.
     std::string ErrorMessage() const;
+    // The head of an error message (0 syntax, 1 calculation), cp1251 bytes.
+    static std::string_view ErrorHead(int errorIndex);
 
 private:
-    struct State;
-    State* s_;
+    std::unique_ptr<mathparse::Engine> engine_;
 };
 
 }  // namespace velmora

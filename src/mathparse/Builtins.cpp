@@ -1,0 +1,210 @@
+#include "mathparse/Builtins.h"
+
+#include <cmath>
+
+#include "mathparse/Engine.h"
+#include "mathparse/ExtendedMath.h"
+#include "values/FloatFault.h"
+
+namespace velmora::mathparse {
+
+namespace {
+
+// Up to eight bytes of a name as one number, so that lookup is one switch.
+constexpr std::uint64_t Key(std::string_view s) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) key |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    return key;
+}
+
+constexpr Extended kTwo63 = 0x1p63L;
+
+// The argument of a trigonometric function in radians, in the extended format.
+Extended Radians(double x, double k) { return static_cast<Extended>(x) * k; }
+
+bool OutOfTrigRange(Extended t) { return !(std::fabs(t) < kTwo63); }
+
+// e^x stored as a 64-bit real, the base of the hyperbolic functions.
+double StoredExp(Extended x) { return StoreReal(Exp(x)); }
+
+Extended Ln80(Extended y) { return LogBase(E80(), y); }
+
+}  // namespace
+
+Name LookupName(std::string_view name) {
+    if (name.empty() || name.size() > 6) return Name::Unknown;
+    switch (Key(name)) {
+    case Key("pi"): return Name::Pi;
+    case Key("e"): return Name::E;
+    case Key("cos"): return Name::Cos;
+    case Key("sin"): return Name::Sin;
+    case Key("tg"): return Name::Tg;
+    case Key("ctg"): return Name::Ctg;
+    case Key("arccos"): return Name::Arccos;
+    case Key("arcsin"): return Name::Arcsin;
+    case Key("arctg"): return Name::Arctg;
+    case Key("arcctg"): return Name::Arcctg;
+    case Key("ch"): return Name::Ch;
+    case Key("sh"): return Name::Sh;
+    case Key("th"): return Name::Th;
+    case Key("cth"): return Name::Cth;
+    case Key("arcch"): return Name::Arcch;
+    case Key("arcsh"): return Name::Arcsh;
+    case Key("arcth"): return Name::Arcth;
+    case Key("arccth"): return Name::Arccth;
+    case Key("lg"): return Name::Lg;
+    case Key("ln"): return Name::Ln;
+    case Key("exp"): return Name::Exp;
+    case Key("sqr"): return Name::Sqr;
+    case Key("sqrt"): return Name::Sqrt;
+    case Key("abs"): return Name::Abs;
+    case Key("sign"): return Name::Sign;
+    case Key("odd"): return Name::Odd;
+    case Key("even"): return Name::Even;
+    case Key("frac"): return Name::Frac;
+    case Key("trunc"): return Name::Trunc;
+    case Key("round"): return Name::Round;
+    case Key("floor"): return Name::Floor;
+    case Key("ceil"): return Name::Ceil;
+    case Key("log"): return Name::Log;
+    case Key("atan"): return Name::Atan;
+    case Key("min"): return Name::Min;
+    case Key("max"): return Name::Max;
+    case Key("and"): return Name::And;
+    case Key("or"): return Name::Or;
+    case Key("xor"): return Name::Xor;
+    case Key("not"): return Name::Not;
+    case Key("div"): return Name::Div;
+    case Key("mod"): return Name::Mod;
+    default: return Name::Unknown;
+    }
+}
+
+double OneArgument(Name f, double x, double k) {
+    const Extended X = x;
+    switch (f) {
+    case Name::Cos: {
+        const Extended t = Radians(x, k);
+        return OutOfTrigRange(t) ? 0.0 : StoreReal(Cosine(t));
+    }
+    case Name::Sin: {
+        const Extended t = Radians(x, k);
+        return OutOfTrigRange(t) ? 0.0 : StoreReal(Sine(t));
+    }
+    case Name::Tg: {
+        const Extended t = Radians(x, k);
+        if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
+        return StoreReal(Tangent(t));
+    }
+    case Name::Ctg: {
+        const Extended t = Radians(x, k);
+        if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
+        return StoreReal(Quotient(Cosine(t), Sine(t)));
+    }
+    case Name::Arccos: return StoreReal(Angle2(SquareRoot(1.0L - X * X), X) / k);
+    case Name::Arcsin: return StoreReal(Angle2(X, SquareRoot(1.0L - X * X)) / k);
+    case Name::Arctg: return StoreReal(Angle2(X, 1.0L) / k);
+    case Name::Arcctg: return StoreReal(Angle2(1.0L, X) / k);
+    case Name::Ch: {
+        const Extended e = StoredExp(X);
+        return StoreReal((e + Quotient(1.0L, e)) / 2);
+    }
+    case Name::Sh: {
+        const Extended e = StoredExp(X);
+        return StoreReal((e - Quotient(1.0L, e)) / 2);
+    }
+    case Name::Th: {
+        const Extended e2 = StoredExp(2 * X);
+        return StoreReal(Quotient(e2 - 1, e2 + 1));
+    }
+    case Name::Cth: {
+        const Extended e2 = StoredExp(2 * X);
+        return StoreReal(Quotient(e2 + 1, e2 - 1));
+    }
+    case Name::Arcch: return StoreReal(Ln80(X + SquareRoot(X * X - 1)));
+    case Name::Arcsh: return StoreReal(Ln80(X + SquareRoot(X * X + 1)));
+    case Name::Arcth: return StoreReal(Ln80(Quotient(1 + X, 1 - X)) / 2);
+    case Name::Arccth: return StoreReal(Ln80(Quotient(X + 1, X - 1)) / 2);
+    case Name::Lg: return StoreReal(LogBase(10.0L, X));
+    case Name::Ln: return StoreReal(Ln80(X));
+    case Name::Exp: return StoreReal(Exp(X));
+    case Name::Sqr: return StoreReal(X * X);
+    case Name::Sqrt: return StoreReal(SquareRoot(X));
+    case Name::Abs: return x < 0 ? -x : x;
+    case Name::Sign: return x < 0 ? -1.0 : x > 0 ? 1.0 : x;
+    case Name::Odd: return (RoundToInt64(X) & 1) != 0 ? 1.0 : 0.0;
+    case Name::Even: return (RoundToInt64(X) & 1) == 0 ? 1.0 : 0.0;
+    default: return x;
+    }
+}
+
+double Stepped(Name f, double x, double s) {
+    if (s == 0) return f == Name::Frac ? 0.0 : x;
+    const Extended y = static_cast<Extended>(x) / s;
+    Extended r;
+    switch (f) {
+    case Name::Frac: r = y - std::truncl(y); break;
+    case Name::Trunc: r = static_cast<Extended>(TruncToInt64(y)); break;
+    case Name::Round: r = static_cast<Extended>(RoundToInt64(y)); break;
+    case Name::Floor:
+        // Adjusted in the extended format, where one more than the largest
+        // 64-bit integer still has a value.
+        r = static_cast<Extended>(TruncToInt64(y));
+        if (y - std::truncl(y) < 0) r -= 1;
+        break;
+    default:  // Ceil
+        r = static_cast<Extended>(TruncToInt64(y));
+        if (y - std::truncl(y) > 0) r += 1;
+        break;
+    }
+    return StoreReal(r * s);
+}
+
+double TwoArguments(Name f, double x, double s, double k) {
+    if (f == Name::Log) return StoreReal(LogBase(x, s));
+    return StoreReal(Angle2(x, s) / k);
+}
+
+// name ::= constant | function "(" expression { "," expression } ")"
+bool Engine::resolveName(double& value) {
+    const Name name = LookupName(tok.text);
+    switch (name) {
+    case Name::Unknown: return false;
+    case Name::Pi: value = kPi; return true;
+    case Name::E: value = kE; return true;
+    default: break;
+    }
+    if (IsReserved(name)) raise(ErrorKind::Syntax);
+    tok.nextToken();
+    if (!isSymbol('(')) raise(ErrorKind::Syntax);
+    const double x = parseExpression();
+    if (IsOneArgument(name)) {
+        value = OneArgument(name, x, angleFactor);
+        expect(')');
+        return true;
+    }
+    double s = 1.0;
+    if (isSymbol(',')) {
+        s = parseExpression();
+    } else if (!IsStepped(name)) {
+        raise(ErrorKind::Syntax);
+    }
+    if (IsStepped(name)) {
+        value = Stepped(name, x, s);
+    } else if (IsTwoArguments(name)) {
+        value = TwoArguments(name, x, s, angleFactor);
+    } else {
+        // min and max keep the earlier of equal values.
+        const bool isMin = name == Name::Min;
+        value = x;
+        for (;;) {
+            if (isMin ? value > s : value < s) value = s;
+            if (!isSymbol(',')) break;
+            s = parseExpression();
+        }
+    }
+    expect(')');
+    return true;
+}
+
+}  // namespace velmora::mathparse

@@ -1,0 +1,128 @@
+#include "mathparse/ExtendedMath.h"
+
+#include <cmath>
+
+#include "values/FloatFault.h"
+
+namespace velmora::mathparse {
+
+namespace {
+
+constexpr Extended kTwo63 = 0x1p63L;
+constexpr Extended kLn2 = 0.693147180559945309417232121458176568L;
+constexpr Extended kLog2E = 1.44269504088896340735992468100189214L;
+
+// The processor instructions, kept out of line so that the x87 register stack
+// is all but empty around them (fptan pushes one value of its own).
+[[gnu::noinline]] Extended Fyl2x(Extended y, Extended x) {
+    Extended r;
+    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] Extended Fpatan(Extended y, Extended x) {
+    Extended r;
+    __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] Extended F2xm1(Extended x) {
+    Extended r;
+    __asm__("f2xm1" : "=t"(r) : "0"(x));
+    return r;
+}
+
+[[gnu::noinline]] Extended Fsin(Extended x) {
+    Extended r;
+    __asm__("fsin" : "=t"(r) : "0"(x));
+    return r;
+}
+
+[[gnu::noinline]] Extended Fcos(Extended x) {
+    Extended r;
+    __asm__("fcos" : "=t"(r) : "0"(x));
+    return r;
+}
+
+[[gnu::noinline]] Extended Fptan(Extended x) {
+    Extended r;
+    __asm__("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(x));
+    return r;
+}
+
+// The nearest whole number, ties to even (the processor's rounding mode).
+inline Extended RoundToWhole(Extended x) {
+    Extended r;
+    __asm__("frndint" : "=t"(r) : "0"(x));
+    return r;
+}
+
+// log2 x, with the faults of a logarithm.
+Extended Log2(Extended x) {
+    if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
+    if (!(x > 0)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return Fyl2x(1.0L, x);
+}
+
+}  // namespace
+
+void RaiseNotFinite(double stored) {
+    RaiseFloatFault(std::isnan(stored) ? FloatFault::InvalidOperation : FloatFault::Overflow);
+}
+
+std::int64_t RoundToInt64(Extended x) {
+    const Extended r = RoundToWhole(x);
+    if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return static_cast<std::int64_t>(r);
+}
+
+std::int64_t TruncToInt64(Extended x) {
+    const Extended r = std::truncl(x);
+    if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return static_cast<std::int64_t>(r);
+}
+
+Extended LogBase(Extended b, Extended y) {
+    const Extended numerator = Log2(y);
+    return Quotient(numerator, Log2(b));
+}
+
+Extended NaturalLog(Extended x) {
+    if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
+    if (!(x > 0)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return Fyl2x(kLn2, x);
+}
+
+Extended Exp(Extended t) {
+    const Extended u = t * kLog2E;
+    if (std::isnan(u)) RaiseFloatFault(FloatFault::InvalidOperation);
+    const Extended n = RoundToWhole(u);
+    const Extended f = u - n;
+    const Extended twoF = F2xm1(f) + 1.0L;
+    // Beyond these the scaled value is infinite or zero anyway.
+    const Extended scale = std::fmax(-20000.0L, std::fmin(20000.0L, n));
+    return std::scalbnl(twoF, static_cast<int>(scale));
+}
+
+Extended Angle2(Extended y, Extended x) { return Fpatan(y, x); }
+
+Extended Sine(Extended x) { return Fsin(x); }
+Extended Cosine(Extended x) { return Fcos(x); }
+Extended Tangent(Extended x) { return Fptan(x); }
+
+Extended SquareRoot(Extended x) {
+    if (x < 0) RaiseFloatFault(FloatFault::InvalidOperation);
+    return std::sqrt(x);
+}
+
+Extended Quotient(Extended x, Extended y) {
+    if (y == 0) RaiseFloatFault(x == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
+    return x / y;
+}
+
+Extended E80() {
+    // Sign and exponent 0x4000, mantissa 0xADF85458A2BB465D.
+    return std::ldexp(static_cast<Extended>(0xADF85458A2BB465DULL), -62);
+}
+
+}  // namespace velmora::mathparse

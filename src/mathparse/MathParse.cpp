@@ -1,0 +1,193 @@
+// The MathParse element: its settings, one calculation over the formula, the
+// argument cache, the result and the reporting of syntax and calculation errors.
+#include "mathparse/MathParse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "links/MessageBox.h"
+#include "mathparse/Builtins.h"
+#include "mathparse/Engine.h"
+#include "mathparse/ExtendedMath.h"
+
+namespace velmora {
+
+static_assert(MathParse::kMaxFormulaLength == mathparse::Tokenizer::kMaxLength);
+
+using mathparse::Engine;
+using mathparse::EngineError;
+using mathparse::ErrorKind;
+
+namespace {
+
+// "Ошибка синтаксиса в элементе MathParser\r\nОбнаружена в строке:позиции - "
+constexpr std::string_view kSyntaxHead =
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF1\xE8\xED\xF2\xE0\xEA\xF1\xE8\xF1\xE0 \xE2 "
+    "\xFD\xEB\xE5\xEC\xE5\xED\xF2\xE5 MathParser\r\n"
+    "\xCE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED\xE0 \xE2 \xF1\xF2\xF0\xEE\xEA\xE5:"
+    "\xEF\xEE\xE7\xE8\xF6\xE8\xE8 - ";
+// "Ошибка вычисления в элементе MathParser\r\nОбнаружена в строке:позиции - "
+constexpr std::string_view kCalculationHead =
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2\xFB\xF7\xE8\xF1\xEB\xE5\xED\xE8\xFF \xE2 "
+    "\xFD\xEB\xE5\xEC\xE5\xED\xF2\xE5 MathParser\r\n"
+    "\xCE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED\xE0 \xE2 \xF1\xF2\xF0\xEE\xEA\xE5:"
+    "\xEF\xEE\xE7\xE8\xF6\xE8\xE8 - ";
+
+// The integer that ResultType Integer hands on: nearest, ties to even, low 32 bits.
+std::int32_t LowBits(std::int64_t n) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(n)); }
+
+bool FitsInt64(double x) {
+    const long double r = std::nearbyintl(static_cast<long double>(x));
+    return r >= -0x1p63L && r < 0x1p63L;
+}
+
+}  // namespace
+
+namespace mathparse {
+
+void Engine::run() {
+    std::fill(marks.begin(), marks.end(), 0);
+    if (errorIndex != -1) result = defaultResult;
+    tok.Restart();
+    errorIndex = -1;
+    depth_ = 0;  // the formula itself; each bracket, index or argument list adds one
+    running = true;
+    try {
+        const double value = parseExpression();
+        if (tok.start != static_cast<std::int32_t>(tok.Formula().size())) raise(ErrorKind::Syntax);
+        // An integer result must be representable; checked here, at the end
+        // marker, so that it fails like any other calculation.
+        if (resultType == MathParse::rtInteger) RoundToInt64(value);
+        result = value;
+        errorPosition = -1;
+        tok.start = -1;
+    } catch (const EngineError& e) {
+        errorIndex = static_cast<std::int16_t>(e.kind());
+        errorPosition = e.position();
+    } catch (...) {
+        // Floating-point faults, and whatever an element answering a read
+        // raised, are calculation errors at the current token.
+        errorIndex = static_cast<std::int16_t>(ErrorKind::Calculation);
+        errorPosition = tok.start;
+    }
+    running = false;
+}
+
+double Engine::argumentValue(std::int32_t k) {
+    const std::size_t i = static_cast<std::size_t>(k) - 1;
+    if (marks[i] == 0) {
+        const TData answer = ReadValue(lastCalc, links[i]);
+        // An error value from another MathParse keeps its kind.
+        if (answer.Kind == dtNull && answer.TextValue == kErrorValueText) {
+            raise(answer.IntValue <= 0 ? ErrorKind::Syntax : ErrorKind::Calculation);
+        }
+        cache[i] = AsReal(answer);
+        marks[i] = 1;
+    }
+    return cache[i];
+}
+
+}  // namespace mathparse
+
+MathParse::MathParse() : engine_(std::make_unique<Engine>()) {}
+
+MathParse::~MathParse() = default;
+
+void MathParse::SetArgCount(std::int32_t n) {
+    Engine& e = *engine_;
+    if (e.running) throw std::logic_error("MathParse: argument count changed during a calculation");
+    const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    e.cache.resize(size, 0.0);
+    e.marks.resize(size, 0);
+    e.links.resize(size);
+    e.argCount = static_cast<std::int32_t>(size);
+}
+
+void MathParse::SetFormula(std::string_view text) {
+    Engine& e = *engine_;
+    if (text.size() > kMaxFormulaLength) {
+        throw std::length_error("MathParse: the formula is " + std::to_string(text.size()) +
+                                " bytes long; at most " + std::to_string(kMaxFormulaLength) +
+                                " bytes are allowed");
+    }
+    if (e.running) throw std::logic_error("MathParse: formula changed during a calculation");
+    e.tok.SetFormula(text);
+}
+
+void MathParse::SetResultType(std::uint8_t type) { engine_->resultType = type; }
+
+void MathParse::SetDefault(double value) {
+    Engine& e = *engine_;
+    e.defaultResult = value;
+    e.result = value;
+    e.errorIndex = -1;
+    e.errorPosition = -1;
+    e.tok.start = -1;
+}
+
+void MathParse::SetAngleMode(bool degrees) { engine_->angleFactor = degrees ? mathparse::kDegree : 1.0; }
+
+void MathParse::SetFuncArg(std::int32_t k) { engine_->funcArg = k; }
+
+void MathParse::calc(TData& v, std::uint16_t /*index*/) {
+    Engine& e = *engine_;
+    // Entered again from inside its own calculation (through an element that
+    // answers an argument read): that calculation fails instead of having its
+    // state overwritten.
+    if (e.running) mathparse::Raise(ErrorKind::Calculation, e.tok.start);
+    e.lastCalc = v;
+    e.run();
+    if (e.errorIndex == -1) {
+        if (e.resultType == rtInteger) {
+            PassOnInteger(v, onResult, LowBits(mathparse::RoundToInt64(e.result)));
+        } else {
+            PassOnReal(v, onResult, e.result);
+        }
+    } else if (onError.Linked()) {
+        PassOnInteger(v, onError, e.errorIndex);
+    } else {
+        ShowMessageBox(kMessageCaption, ErrorMessage());
+    }
+}
+
+void MathParse::Result(TData& answer, std::uint16_t /*index*/) {
+    const Engine& e = *engine_;
+    std::int16_t error = e.errorIndex;
+    // A default that no 64-bit integer can hold answers as a calculation error.
+    if (error == -1 && e.resultType == rtInteger && !FitsInt64(e.result)) error = 1;
+    if (error != -1) {
+        MakeNull(answer);
+        answer.IntValue = error;
+        answer.TextValue.assign(mathparse::kErrorValueText.data(), mathparse::kErrorValueText.size());
+    } else if (e.resultType == rtInteger) {
+        MakeInteger(answer, LowBits(mathparse::RoundToInt64(e.result)));
+    } else {
+        MakeReal(answer, e.result);
+    }
+}
+
+EventLink& MathParse::Arg(std::int32_t k) {
+    if (k < 1 || k > engine_->argCount) throw std::out_of_range("MathParse: no argument " + std::to_string(k));
+    return engine_->links[static_cast<std::size_t>(k) - 1];
+}
+
+std::int32_t MathParse::ArgCount() const { return engine_->argCount; }
+std::string_view MathParse::Formula() const { return engine_->tok.Formula(); }
+std::int16_t MathParse::ErrorIndex() const { return engine_->errorIndex; }
+std::int16_t MathParse::ErrorPosition() const { return engine_->errorPosition; }
+double MathParse::CurrentResult() const { return engine_->result; }
+
+std::string MathParse::ErrorMessage() const {
+    const Engine& e = *engine_;
+    if (e.errorIndex == -1) return std::string();
+    std::string message(ErrorHead(e.errorIndex));
+    message += e.tok.lineColumn(e.errorPosition);
+    return message;
+}
+
+std::string_view MathParse::ErrorHead(int errorIndex) {
+    return errorIndex == 0 ? kSyntaxHead : kCalculationHead;
+}
+
+}  // namespace velmora

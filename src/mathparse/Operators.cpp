@@ -1,0 +1,93 @@
+#include "mathparse/Operators.h"
+
+#include <limits>
+
+#include "values/FloatFault.h"
+
+namespace velmora::mathparse {
+
+double Divide(double a, double b) {
+    return StoreReal(Quotient(static_cast<Extended>(a), static_cast<Extended>(b)));
+}
+
+double IntegerDivide(double a, double b) {
+    const std::int64_t n = RoundToInt64(a);
+    const std::int64_t d = RoundToInt64(b);
+    if (d == 0) RaiseFloatFault(FloatFault::DivisionByZero);
+    // The one quotient that does not fit wraps around to itself.
+    if (d == -1) return static_cast<double>(static_cast<std::int64_t>(0ULL - static_cast<std::uint64_t>(n)));
+    return static_cast<double>(n / d);
+}
+
+double IntegerModulo(double a, double b) {
+    const std::int64_t n = RoundToInt64(a);
+    const std::int64_t d = RoundToInt64(b);
+    if (d == 0) RaiseFloatFault(FloatFault::DivisionByZero);
+    if (d == -1) return 0.0;
+    return static_cast<double>(n % d);
+}
+
+std::int64_t Shift(char op, std::int64_t a, std::int64_t b) {
+    const unsigned c = static_cast<unsigned>(static_cast<std::uint64_t>(b) & 0xFF);
+    unsigned count;
+    if (c < 64) {
+        count = c;
+    } else if (c < 128) {
+        return 0;
+    } else {
+        count = c % 32;
+    }
+    const std::uint64_t u = static_cast<std::uint64_t>(a);
+    return static_cast<std::int64_t>(op == '<' ? u << count : u >> count);
+}
+
+double Bitwise(char op, double a, double b) {
+    const std::int64_t x = RoundToInt64(a);
+    const std::int64_t y = RoundToInt64(b);
+    switch (op) {
+    case '&': return static_cast<double>(x & y);
+    case '|': return static_cast<double>(x | y);
+    case '!': return static_cast<double>(x ^ y);
+    default: return static_cast<double>(Shift(op, x, y));
+    }
+}
+
+double Complement(double x) { return static_cast<double>(~RoundToInt64(x)); }
+
+Extended IntPower(Extended x, std::int32_t k) {
+    if (k == 0) return 1.0L;
+    std::uint32_t n = static_cast<std::uint32_t>(k);
+    if (k < 0) {
+        x = Quotient(1.0L, x);
+        n = 0U - n;
+    }
+    Extended result = 1.0L;
+    for (;;) {
+        if (n & 1U) result *= x;
+        n >>= 1;
+        if (n == 0) break;
+        x *= x;
+    }
+    return result;
+}
+
+double Power(double x, double y) {
+    const std::int64_t n = RoundToInt64(y);
+    const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+    if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
+    if (x == 0 && y > 0) return 0.0;
+    return StoreReal(Exp(static_cast<Extended>(y) * NaturalLog(x)));
+}
+
+bool Compare(char op, double a, double b) {
+    switch (op) {
+    case '=': return a == b;
+    case '#': return a != b;
+    case '<': return a < b;
+    case '>': return a > b;
+    case '{': return a <= b;
+    default: return a >= b;
+    }
+}
+
+}  // namespace velmora::mathparse

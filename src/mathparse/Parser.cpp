@@ -1,0 +1,183 @@
+// The grammar of the formula language. Each level evaluates as it reads:
+// an operator is applied as soon as its right operand has been read.
+#include <cstdint>
+
+#include "mathparse/Engine.h"
+#include "mathparse/Operators.h"
+#include "values/NumberText.h"
+
+namespace velmora::mathparse {
+
+namespace {
+
+// The value of a literal of decimal digits, as TextToReal reads it. Up to 15
+// digits every step of its scan is an exact integer below 2^53, so summing
+// the digits directly gives the same value without the rounding steps.
+double IntegerLiteral(std::string_view digits) {
+    if (digits.size() > 15) return TextToReal(digits);
+    std::int64_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return static_cast<double>(n);
+}
+
+}  // namespace
+
+// expression ::= relation { ("and" | "or" | "xor") relation }
+double Engine::parseExpression() {
+    if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
+    double left = parseRelation();
+    while (tok.kind == tkIdent) {
+        const std::string_view op = tok.text;
+        if (op != "and" && op != "or" && op != "xor") break;
+        const char first = op[0];
+        const bool a = left != 0;
+        const bool b = parseRelation() != 0;
+        const bool value = first == 'a' ? (a && b) : first == 'o' ? (a || b) : (a != b);
+        left = value ? 1.0 : 0.0;
+    }
+    --depth_;
+    return left;
+}
+
+// relation ::= ["not"] sum { compare sum }
+double Engine::parseRelation() {
+    tok.nextToken();
+    const bool negate = isWord("not");
+    if (negate) tok.nextToken();
+    double value = parseSum();
+    if (tok.kind == tkCompare) {
+        bool holds = true;
+        double left = value;
+        while (tok.kind == tkCompare) {
+            const char op = tok.first;
+            tok.nextToken();
+            const double right = parseSum();
+            if (!Compare(op, left, right)) holds = false;
+            left = right;
+        }
+        value = holds ? 1.0 : 0.0;
+    }
+    if (negate) value = value == 0 ? 1.0 : 0.0;
+    return value;
+}
+
+// sum ::= ["+" | "-"] term { ("+" | "-") term }
+double Engine::parseSum() {
+    const bool minus = isSymbol('-');
+    if (minus || isSymbol('+')) tok.nextToken();
+    double value = parseTerm();
+    if (minus) value = -value;
+    while (isSymbol('+') || isSymbol('-')) {
+        const char op = tok.first;
+        tok.nextToken();
+        const double right = parseTerm();
+        value = op == '+' ? Add(value, right) : Subtract(value, right);
+    }
+    return value;
+}
+
+// term ::= power { ("*" | "/" | "div" | "mod") power }
+double Engine::parseTerm() {
+    double value = parsePower();
+    for (;;) {
+        char op;
+        if (isSymbol('*') || isSymbol('/')) {
+            op = tok.first;
+        } else if (isWord("div") || isWord("mod")) {
+            op = tok.first;
+        } else {
+            return value;
+        }
+        tok.nextToken();
+        const double right = parsePower();
+        switch (op) {
+        case '*': value = Multiply(value, right); break;
+        case '/': value = Divide(value, right); break;
+        case 'd': value = IntegerDivide(value, right); break;
+        default: value = IntegerModulo(value, right); break;
+        }
+    }
+}
+
+// power ::= bits { "^" bits }
+double Engine::parsePower() {
+    double value = parseBits();
+    while (isSymbol('^')) {
+        tok.nextToken();
+        const double right = parseBits();
+        value = Power(value, right);
+    }
+    return value;
+}
+
+// bits ::= factor { ("&" | "|" | "!" | "<<" | ">>") factor }
+double Engine::parseBits() {
+    double value = parseFactor();
+    while (tok.kind == tkBitwise) {
+        const char op = tok.first;
+        tok.nextToken();
+        const double right = parseFactor();
+        value = Bitwise(op, value, right);
+    }
+    return value;
+}
+
+// factor ::= ["~"] ( argument | "(" expression ")" | number | hex | name )
+double Engine::parseFactor() {
+    const bool complement = isSymbol('~');
+    if (complement) tok.nextToken();
+    double value;
+    switch (tok.kind) {
+    case tkArgument:
+        value = parseArgument();
+        break;
+    case tkInteger:
+        value = IntegerLiteral(tok.raw);
+        tok.nextToken();
+        break;
+    case tkReal:
+        value = TextToReal(tok.raw);
+        tok.nextToken();
+        break;
+    case tkHex:
+        value = HexToInt(tok.raw);
+        tok.nextToken();
+        break;
+    case tkIdent:
+        if (resolveName(value)) {
+            tok.nextToken();
+        } else {
+            value = externalFunction();
+        }
+        break;
+    default:
+        if (!isSymbol('(')) raise(ErrorKind::Syntax);
+        value = parseExpression();
+        expect(')');
+        tok.nextToken();
+        break;
+    }
+    return complement ? Complement(value) : value;
+}
+
+// argument ::= "%0" | "%" N [ "[" expression ["," expression] "]" | "(" expression { "," expression } ")" ]
+double Engine::parseArgument() {
+    // The number saturates: any reference beyond the argument count is refused.
+    std::int64_t n = 0;
+    for (char c : tok.text) {
+        n = n * 10 + (c - '0');
+        if (n > INT32_MAX) break;
+    }
+    if (n == 0) {
+        tok.nextToken();
+        return result;
+    }
+    if (n > argCount || n == funcArg) raise(ErrorKind::Syntax);
+    const auto k = static_cast<std::int32_t>(n);
+    tok.nextToken();
+    if (isSymbol('[')) return argumentItem(k);
+    if (isSymbol('(')) return argumentCall(k);
+    return argumentValue(k);
+}
+
+}  // namespace velmora::mathparse
