@@ -44,6 +44,9 @@ public:
     std::int16_t errorIndex = -1;
     std::int16_t errorPosition = -1;
     TData lastCalc;
+    // The record that argument reads are answered in, kept so that a read
+    // neither builds nor destroys one.
+    TData answer;
     std::vector<double> cache;
     std::vector<std::uint8_t> marks;
     std::vector<EventLink> links;
@@ -81,6 +84,7 @@ public:
 
 private:
     double parseArgument();
+    const TData& readArgument(const EventLink& link);
     int depth_ = 0;
 };
 
