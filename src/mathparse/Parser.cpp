@@ -76,8 +76,12 @@ double Engine::parseSum() {
     return value;
 }
 
+// Levels 4 to 6 are compiled into the sum level that calls them, so that an
+// operand costs one call (of parseFactor) rather than four; each still reads
+// as the rule it implements.
+
 // term ::= power { ("*" | "/" | "div" | "mod") power }
-double Engine::parseTerm() {
+[[gnu::always_inline]] inline double Engine::parseTerm() {
     double value = parsePower();
     for (;;) {
         char op;
@@ -100,7 +104,7 @@ double Engine::parseTerm() {
 }
 
 // power ::= bits { "^" bits }
-double Engine::parsePower() {
+[[gnu::always_inline]] inline double Engine::parsePower() {
     double value = parseBits();
     while (isSymbol('^')) {
         tok.nextToken();
@@ -111,7 +115,7 @@ double Engine::parsePower() {
 }
 
 // bits ::= factor { ("&" | "|" | "!" | "<<" | ">>") factor }
-double Engine::parseBits() {
+[[gnu::always_inline]] inline double Engine::parseBits() {
     double value = parseFactor();
     while (tok.kind == tkBitwise) {
         const char op = tok.first;

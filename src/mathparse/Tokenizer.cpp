@@ -60,7 +60,9 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
-inline bool Is(char c, ByteClass cls) { return (kTables.classes[static_cast<unsigned char>(c)] & cls) != 0; }
+inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
+inline bool Is(char c, ByteClass cls) { return (ClassOf(c) & cls) != 0; }
+inline Start StartOf(char c) { return static_cast<Start>(kTables.starts[static_cast<unsigned char>(c)]); }
 
 // Texts of the comparison tokens; the two-byte forms are stored as one-byte codes.
 constexpr std::string_view kLess = "<", kGreater = ">", kEqual = "=";
@@ -84,29 +86,36 @@ void Tokenizer::SetFormula(std::string_view formula) {
     cursor = 0;
 }
 
-// Sets the token [begin, end) with kind k.
+// Sets the token [begin, end), at least one byte long, with kind k.
 inline void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
     const std::string_view token(formula_.data() + begin, static_cast<std::size_t>(end - begin));
     kind = k;
     raw = token;
     text = token;
-    first = token.empty() ? '\0' : token[0];
+    first = token[0];
     cursor = end;
 }
 
-// Names, hex digits and exponents can hold capitals: the text gets them folded.
-void Tokenizer::fold() {
-    for (char c : raw) {
-        if (Is(c, kCapital)) {
-            folded_.assign(raw.data(), raw.size());
-            for (char& f : folded_) {
-                if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
-            }
-            text = folded_;
-            first = folded_[0];
-            return;
-        }
+// Sets an empty tkNone token at `at`, where the cursor stays.
+inline void Tokenizer::finishEmpty(std::int32_t at) {
+    const std::string_view none(formula_.data() + at, 0);
+    kind = tkNone;
+    raw = none;
+    text = none;
+    first = '\0';
+    cursor = at;
+}
+
+// A token that holds capitals gets them folded in its text; `classes` is
+// the union of the byte classes of its bytes.
+void Tokenizer::fold(std::uint8_t classes) {
+    if ((classes & kCapital) == 0) return;
+    folded_.assign(raw.data(), raw.size());
+    for (char& f : folded_) {
+        if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
     }
+    text = folded_;
+    first = folded_[0];
 }
 
 inline void Tokenizer::setCompare(std::string_view code, std::int32_t end) {
@@ -120,35 +129,42 @@ inline void Tokenizer::setCompare(std::string_view code, std::int32_t end) {
 void Tokenizer::nextToken() {
     const char* p = formula_.data();
     std::int32_t i = cursor;
-    while (Is(p[i], kSpace)) ++i;
+    Start s;
+    while ((s = StartOf(p[i])) == sSpace) ++i;
     start = static_cast<std::int16_t>(i);
 
-    const char c = p[i];
     std::int32_t j = i + 1;
-    switch (kTables.starts[static_cast<unsigned char>(c)]) {
-    case sName:
-        while (Is(p[j], kNamePart)) ++j;
+    switch (s) {
+    case sName: {
+        std::uint8_t seen = ClassOf(p[i]);
+        while (Is(p[j], kNamePart)) seen |= ClassOf(p[j++]);
         finish(i, j, tkIdent);
-        fold();
+        fold(seen);
         return;
+    }
     case sZero:
         if (p[j] != 'x') break;
         ++j;
         [[fallthrough]];
     case sDollar: {
         const std::int32_t digits = j;
-        while (Is(p[j], kHexDigit)) ++j;
+        std::uint8_t seen = 0;
+        while (Is(p[j], kHexDigit)) seen |= ClassOf(p[j++]);
         if (j == digits) {
-            finish(digits, digits, tkNone);  // a prefix alone: an empty tkNone token
+            finishEmpty(digits);  // a prefix alone
             return;
         }
         finish(digits, j, tkHex);
-        fold();
+        fold(seen);
         return;
     }
     case sPercent:
         while (Is(p[j], kDigit)) ++j;
-        finish(i + 1, j, j == i + 1 ? tkNone : tkArgument);  // "%" alone: empty tkNone
+        if (j == i + 1) {
+            finishEmpty(j);  // "%" alone
+        } else {
+            finish(i + 1, j, tkArgument);
+        }
         return;
     case sSymbol:
         finish(i, j, tkSymbol);
@@ -185,7 +201,7 @@ void Tokenizer::nextToken() {
     default:
         // Unrecognised byte (the end marker too): an empty tkNone token; the
         // cursor stays on it, so reading again gives the same token.
-        finish(i, i, tkNone);
+        finishEmpty(i);
         return;
     }
 
@@ -203,6 +219,7 @@ void Tokenizer::nextToken() {
         k = tkReal;
     }
     if (p[j] == 'e' || p[j] == 'E') {
+        const bool capital = p[j] == 'E';
         ++j;
         if (p[j] == '+' || p[j] == '-') ++j;
         k = tkNone;
@@ -211,7 +228,7 @@ void Tokenizer::nextToken() {
             k = tkReal;
         }
         finish(i, j, k);
-        fold();
+        fold(capital ? kCapital : 0);
         return;
     }
     finish(i, j, k);

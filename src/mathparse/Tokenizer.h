@@ -59,7 +59,8 @@ public:
 
 private:
     void finish(std::int32_t begin, std::int32_t end, TokenKind k);
-    void fold();
+    void finishEmpty(std::int32_t at);
+    void fold(std::uint8_t classes);
     void setCompare(std::string_view code, std::int32_t end);
 
     std::string formula_;  // the formula and its end marker
