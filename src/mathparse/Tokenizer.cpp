@@ -86,24 +86,25 @@ void Tokenizer::SetFormula(std::string_view formula) {
     cursor = 0;
 }
 
-// Sets the token [begin, end), at least one byte long, with kind k.
-inline void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
-    const std::string_view token(formula_.data() + begin, static_cast<std::size_t>(end - begin));
+// Sets the token [begin, end), at least one byte long, with kind k; the
+// cursor goes to its end.
+inline void Tokenizer::finish(const char* begin, const char* end, TokenKind k) {
+    const std::string_view token(begin, static_cast<std::size_t>(end - begin));
     kind = k;
     raw = token;
     text = token;
-    first = token[0];
-    cursor = end;
+    first = *begin;
+    cursor = static_cast<std::int32_t>(end - formula_.data());
 }
 
 // Sets an empty tkNone token at `at`, where the cursor stays.
-inline void Tokenizer::finishEmpty(std::int32_t at) {
-    const std::string_view none(formula_.data() + at, 0);
+inline void Tokenizer::finishEmpty(const char* at) {
+    const std::string_view none(at, 0);
     kind = tkNone;
     raw = none;
     text = none;
     first = '\0';
-    cursor = at;
+    cursor = static_cast<std::int32_t>(at - formula_.data());
 }
 
 // A token that holds capitals gets them folded in its text; `classes` is
@@ -118,81 +119,82 @@ void Tokenizer::fold(std::uint8_t classes) {
     first = folded_[0];
 }
 
-inline void Tokenizer::setCompare(std::string_view code, std::int32_t end) {
+// A comparison token: its one-byte code as text; the cursor goes to `end`.
+inline void Tokenizer::setCompare(std::string_view code, const char* end) {
     kind = tkCompare;
     text = code;
     raw = code;
     first = code[0];
-    cursor = end;
+    cursor = static_cast<std::int32_t>(end - formula_.data());
 }
 
 void Tokenizer::nextToken() {
-    const char* p = formula_.data();
-    std::int32_t i = cursor;
+    const char* const text0 = formula_.data();
+    const char* p = text0 + cursor;
     Start s;
-    while ((s = StartOf(p[i])) == sSpace) ++i;
-    start = static_cast<std::int16_t>(i);
+    while ((s = StartOf(*p)) == sSpace) ++p;
+    start = static_cast<std::int16_t>(p - text0);
 
-    std::int32_t j = i + 1;
+    const char* e = p + 1;  // the end of the token, as far as it is known
     switch (s) {
     case sName: {
-        std::uint8_t seen = ClassOf(p[i]);
-        while (Is(p[j], kNamePart)) seen |= ClassOf(p[j++]);
-        finish(i, j, tkIdent);
+        std::uint8_t seen = ClassOf(*p);
+        while (Is(*e, kNamePart)) seen |= ClassOf(*e++);
+        finish(p, e, tkIdent);
         fold(seen);
         return;
     }
     case sZero:
-        if (p[j] != 'x') break;
-        ++j;
+        if (*e != 'x') break;
+        ++e;
         [[fallthrough]];
     case sDollar: {
-        const std::int32_t digits = j;
+        const char* const digits = e;
         std::uint8_t seen = 0;
-        while (Is(p[j], kHexDigit)) seen |= ClassOf(p[j++]);
-        if (j == digits) {
+        while (Is(*e, kHexDigit)) seen |= ClassOf(*e++);
+        if (e == digits) {
             finishEmpty(digits);  // a prefix alone
             return;
         }
-        finish(digits, j, tkHex);
+        finish(digits, e, tkHex);
         fold(seen);
         return;
     }
     case sPercent:
-        while (Is(p[j], kDigit)) ++j;
-        if (j == i + 1) {
-            finishEmpty(j);  // "%" alone
+        while (Is(*e, kDigit)) ++e;
+        if (e == p + 1) {
+            finishEmpty(e);  // "%" alone
         } else {
-            finish(i + 1, j, tkArgument);
+            finish(p + 1, e, tkArgument);
         }
         return;
     case sSymbol:
-        finish(i, j, tkSymbol);
+        finish(p, e, tkSymbol);
         return;
     case sBitwise:
-        finish(i, j, tkBitwise);
+        finish(p, e, tkBitwise);
         return;
     case sEqual:
-        setCompare(kEqual, j);
+        setCompare(kEqual, e);
         return;
     case sLess:
-        if (p[j] == '<') {
-            finish(i, j + 1, tkBitwise);
-        } else if (p[j] == '=') {
-            setCompare(kLessEqual, j + 1);
-        } else if (p[j] == '>') {
-            setCompare(kNotEqual, j + 1);
+        if (*e == '<') {
+            finish(p, e + 1, tkBitwise);
+        } else if (*e == '=') {
+            setCompare(kLessEqual, e + 1);
+        } else if (*e == '>') {
+            setCompare(kNotEqual, e + 1);
         } else {
-            setCompare(kLess, j);
+            setCompare(kLess, e);
         }
         return;
     case sGreater:
-        if (p[j] == '>') {
-            finish(i, j + 1, tkBitwise);
-        } else if (p[j] == '=') {
-            setCompare(kGreaterEqual, j + 1);
+        if (*e == '>') {
+            finish(p, e + 1, tkBitwise);
+        } else if (*e == '=') {
+            setCompare(kGreaterEqual, e + 1);
         } else {
-            setCompare(kGreater, j);
+            setCompare(kGreater, e);
         }
         return;
     case sDigit:
@@ -201,37 +203,37 @@ void Tokenizer::nextToken() {
     default:
         // Unrecognised byte (the end marker too): an empty tkNone token; the
         // cursor stays on it, so reading again gives the same token.
-        finishEmpty(i);
+        finishEmpty(p);
         return;
     }
 
     // Decimal number: digits, then "." and digits, then "e", a sign and digits.
-    j = i;
-    while (Is(p[j], kDigit)) ++j;
+    e = p;
+    while (Is(*e, kDigit)) ++e;
     TokenKind k = tkInteger;
-    if (p[j] == '.') {
-        ++j;
-        while (Is(p[j], kDigit)) ++j;
-        if (j - i == 1) {  // "." with no digit on either side
-            finish(i, j, tkNone);
+    if (*e == '.') {
+        ++e;
+        while (Is(*e, kDigit)) ++e;
+        if (e == p + 1) {  // "." with no digit on either side
+            finish(p, e, tkNone);
             return;
         }
         k = tkReal;
     }
-    if (p[j] == 'e' || p[j] == 'E') {
-        const bool capital = p[j] == 'E';
-        ++j;
-        if (p[j] == '+' || p[j] == '-') ++j;
+    if (*e == 'e' || *e == 'E') {
+        const bool capital = *e == 'E';
+        ++e;
+        if (*e == '+' || *e == '-') ++e;
         k = tkNone;
-        if (Is(p[j], kDigit)) {
-            while (Is(p[j], kDigit)) ++j;
+        if (Is(*e, kDigit)) {
+            while (Is(*e, kDigit)) ++e;
             k = tkReal;
         }
-        finish(i, j, k);
+        finish(p, e, k);
         fold(capital ? kCapital : 0);
         return;
     }
-    finish(i, j, k);
+    finish(p, e, k);
 }
 
 std::string Tokenizer::lineColumn(std::int32_t offset) const {

@@ -58,10 +58,10 @@ public:
     std::int32_t cursor = 0;
 
 private:
-    void finish(std::int32_t begin, std::int32_t end, TokenKind k);
-    void finishEmpty(std::int32_t at);
+    void finish(const char* begin, const char* end, TokenKind k);
+    void finishEmpty(const char* at);
     void fold(std::uint8_t classes);
-    void setCompare(std::string_view code, std::int32_t end);
+    void setCompare(std::string_view code, const char* end);
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when it had capitals
