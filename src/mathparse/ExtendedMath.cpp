@@ -87,6 +87,18 @@ Extended LogBase(Extended b, Extended y) {
     return Quotient(numerator, Log2(b));
 }
 
+// log2 of a fixed base is the same value whenever the processor computes
+// it, so the first computation serves every later one.
+Extended LogBaseTen(Extended y) {
+    static const Extended log2Ten = Log2(10.0L);
+    return Quotient(Log2(y), log2Ten);
+}
+
+Extended LogBaseE80(Extended y) {
+    static const Extended log2E80 = Log2(E80());
+    return Quotient(Log2(y), log2E80);
+}
+
 Extended NaturalLog(Extended x) {
     if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
     if (!(x > 0)) RaiseFloatFault(FloatFault::InvalidOperation);
