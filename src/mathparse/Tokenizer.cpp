@@ -83,7 +83,7 @@ void Tokenizer::SetFormula(std::string_view formula) {
     text = std::string_view();
     raw = std::string_view();
     first = '\0';
-    cursor = 0;
+    cursor_ = formula_.data();
 }
 
 // Sets the token [begin, end), at least one byte long, with kind k; the
@@ -94,7 +94,7 @@ inline void Tokenizer::finish(const char* begin, const char* end, TokenKind k) {
     raw = token;
     text = token;
     first = *begin;
-    cursor = static_cast<std::int32_t>(end - formula_.data());
+    cursor_ = end;
 }
 
 // Sets an empty tkNone token at `at`, where the cursor stays.
@@ -104,7 +104,7 @@ inline void Tokenizer::finishEmpty(const char* at) {
     raw = none;
     text = none;
     first = '\0';
-    cursor = static_cast<std::int32_t>(at - formula_.data());
+    cursor_ = at;
 }
 
 // A token that holds capitals gets them folded in its text; `classes` is
@@ -125,12 +125,12 @@ inline void Tokenizer::setCompare(std::string_view code, const char* end) {
     text = code;
     raw = code;
     first = code[0];
-    cursor = static_cast<std::int32_t>(end - formula_.data());
+    cursor_ = end;
 }
 
 void Tokenizer::nextToken() {
     const char* const text0 = formula_.data();
-    const char* p = text0 + cursor;
+    const char* p = cursor_;
     Start s;
     while ((s = StartOf(*p)) == sSpace) ++p;
     start = static_cast<std::int16_t>(p - text0);
