@@ -136,9 +136,8 @@ Extended SquareRoot(Extended x) {
     return std::sqrt(x);
 }
 
-Extended Quotient(Extended x, Extended y) {
-    if (y == 0) RaiseFloatFault(x == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
-    return x / y;
+void RaiseZeroDivisor(Extended dividend) {
+    RaiseFloatFault(dividend == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
 }
 
 Extended E80() {

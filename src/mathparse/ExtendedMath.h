@@ -48,8 +48,15 @@ Extended Cosine(Extended x);
 Extended Tangent(Extended x);
 // Square root; a negative x is an invalid operation.
 Extended SquareRoot(Extended x);
+// Raises the fault of a zero divisor: invalid operation for 0/0, else
+// division by zero.
+[[noreturn]] void RaiseZeroDivisor(Extended dividend);
+
 // x / y; a zero divisor is a division by zero.
-Extended Quotient(Extended x, Extended y);
+inline Extended Quotient(Extended x, Extended y) {
+    if (__builtin_expect(y == 0, 0)) RaiseZeroDivisor(x);
+    return x / y;
+}
 
 // The 80-bit value nearest to 2.718281828459045, the base of ln and of the
 // inverse hyperbolic functions (not the 80-bit value nearest to e).

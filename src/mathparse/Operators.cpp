@@ -6,10 +6,6 @@
 
 namespace velmora::mathparse {
 
-double Divide(double a, double b) {
-    return StoreReal(Quotient(static_cast<Extended>(a), static_cast<Extended>(b)));
-}
-
 double IntegerDivide(double a, double b) {
     const std::int64_t n = RoundToInt64(a);
     const std::int64_t d = RoundToInt64(b);
