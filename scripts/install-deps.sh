@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core fontconfig
+  groff-base man-db dpkg-dev appstream
 )
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(libbenchmark-dev libmuparser-dev)

@@ -1,0 +1,28 @@
+# The Debian package: cpack -G DEB in the build directory makes
+# velmora_<version>_<arch>.deb from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "The Velmora developers")
+set(CPACK_PACKAGE_CONTACT "The Velmora developers <velmora@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "radio link range calculator")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Velmora computes the communication range of a radio link from the\n"
+  "transmitter power, the receiver sensitivity, the operating frequency and\n"
+  "the link power margin, recomputed on every keystroke.\n"
+  "\n"
+  "The package also holds velmora-eval, which evaluates formulas with the\n"
+  "same engine from the shell, one at a time or in large batches.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://velmora.example.org/")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Library dependencies come from dpkg-shlibdeps. Qt loads its platform
+# plugins at run time, where dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(VELMORA_BUILD_GUI)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

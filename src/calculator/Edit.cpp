@@ -1,0 +1,121 @@
+#include "calculator/Edit.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "calculator/MainForm.h"
+#include "calculator/NumberFilter.h"
+#include "calculator/platform/OutermostFailure.h"
+#include "calculator/platform/QtMessageBox.h"
+#include "values/Cp1251.h"
+#include "values/FloatFault.h"
+#include "values/NumberText.h"
+
+namespace velmora {
+
+Edit::Edit(MainForm& form) : control_(std::make_unique<QLineEdit>(&form.Window())) {
+    control_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    control_->setFrame(true);  // the sunken edge
+    control_->setMaxLength(std::numeric_limits<int>::max());
+    control_->setEchoMode(QLineEdit::Normal);
+    control_->setFocusPolicy(Qt::StrongFocus);
+    // Delivered synchronously for every change, typed or set by the program.
+    QObject::connect(control_.get(), &QLineEdit::textChanged, control_.get(),
+                     [this] { RunGuarded([this] { TextChanged(); }); });
+}
+
+Edit::~Edit() = default;
+
+void Edit::SetBounds(int left, int top, int width, int height) { control_->setGeometry(left, top, width, height); }
+
+void Edit::SetFont(const FontSetting& font) { control_->setFont(MakeFont(font)); }
+
+void Edit::SetColour(SystemColour colour) {
+    QPalette palette = control_->palette();
+    palette.setColor(QPalette::Base, ColourOf(colour));
+    control_->setPalette(palette);
+}
+
+void Edit::SetAccessibleName(const std::string& cp1251) { control_->setAccessibleName(WindowText(cp1251)); }
+
+void Edit::SetInitialText(const std::string& cp1251) {
+    acceptedText_ = cp1251;
+    WriteQuietly(cp1251);
+}
+
+void Edit::setText(TData& v, std::uint16_t) {
+    const int caret = Caret();
+    WriteQuietly(AsText(v));
+    // The caret goes back where it was, as far as the new text reaches.
+    control_->setCursorPosition(std::min(caret, static_cast<int>(control_->text().size())));
+}
+
+void Edit::Value(TData& answer, std::uint16_t) {
+    double number = 0.0;
+    if (Check(number)) MakeReal(answer, number);
+}
+
+void Edit::TextChanged() {
+    if (report_) {
+        double number = 0.0;
+        if (Check(number)) {
+            TData v;
+            MakeReal(v, number);
+            Fire(onChange, v);
+        }
+    }
+    report_ = true;
+}
+
+bool Edit::Check(double& number) {
+    const std::string text = FieldText();
+    const int caret = Caret();
+    switch (JudgeNumberText(text)) {
+        case NumberTextJudgement::Accepted:
+            try {
+                number = TextToReal(FoldNumberText(text));
+            } catch (const FloatFault&) {
+                // A number beyond the real range is no number the field can
+                // hold: it is undone like any other rejected text.
+                break;
+            }
+            acceptedText_ = text;
+            acceptedCaret_ = caret;
+            return true;
+        case NumberTextJudgement::Partial:
+            if (text.empty()) {
+                WriteQuietly("0");
+                acceptedText_ = "0";
+            }
+            return false;
+        case NumberTextJudgement::Rejected:
+            break;
+    }
+    WriteQuietly(acceptedText_);
+    control_->setCursorPosition(std::min(acceptedCaret_, static_cast<int>(control_->text().size())));
+    return false;
+}
+
+void Edit::WriteQuietly(const std::string& cp1251) {
+    // The control notifies while the text is being set; with the report flag
+    // off that notification is not reported and turns the flag on again. The
+    // control does not notify when the text does not change, so the flag is
+    // turned on here too.
+    report_ = false;
+    control_->setText(WindowText(cp1251));
+    report_ = true;
+}
+
+std::string Edit::FieldText() const {
+    std::string cp1251;
+    // A character that cp1251 lacks cannot be part of a number; it stands as
+    // a byte that no number text contains.
+    if (!Utf8ToCp1251(control_->text().toStdString(), cp1251)) return std::string("\x98");
+    return cp1251;
+}
+
+int Edit::Caret() const {
+    return control_->hasSelectedText() ? control_->selectionStart() : control_->cursorPosition();
+}
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+// Edit: a single-line input field that accepts only number texts. Every change
+// of its text that passes the number filter and is reported fires onChange
+// with the number; a rejected text is undone at once; texts the field writes
+// itself are never reported.
+#pragma once
+
+#include <QLineEdit>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "calculator/Appearance.h"
+#include "links/EventLink.h"
+
+namespace velmora {
+
+class MainForm;
+
+class Edit {
+public:
+    explicit Edit(MainForm& form);
+    ~Edit();
+    Edit(const Edit&) = delete;
+    Edit& operator=(const Edit&) = delete;
+
+    // Settings.
+    void SetBounds(int left, int top, int width, int height);
+    void SetFont(const FontSetting& font);
+    void SetColour(SystemColour colour);
+    // The name that assistive technology reads out for the field.
+    void SetAccessibleName(const std::string& cp1251);
+    // Puts the first text in; it becomes the accepted text and is not reported.
+    void SetInitialText(const std::string& cp1251);
+
+    // Input: writes the text of the value into the field; fires nothing.
+    void setText(TData& v, std::uint16_t index);
+    // Data output: the field's number as dtReal, or dtNull while its text is
+    // not a number text (after the corrections of the check).
+    void Value(TData& answer, std::uint16_t index);
+
+    EventLink onChange;
+
+    QLineEdit& Control() { return *control_; }
+    const std::string& AcceptedText() const { return acceptedText_; }
+    int AcceptedCaret() const { return acceptedCaret_; }
+
+private:
+    void TextChanged();
+    // Judges the field text, corrects it where needed; true with the number
+    // when the text is accepted.
+    bool Check(double& number);
+    // Writes the field text so that the change it causes is not reported.
+    void WriteQuietly(const std::string& cp1251);
+    std::string FieldText() const;
+    int Caret() const;
+
+    std::unique_ptr<QLineEdit> control_;
+    std::string acceptedText_;
+    int acceptedCaret_ = 0;
+    bool report_ = false;
+};
+
+}  // namespace velmora

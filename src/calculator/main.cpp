@@ -1,0 +1,74 @@
+// velmora: the radio link range calculator.
+//   velmora        shows the calculator window
+//   velmora /ih    shows the information box only
+// Exit code 0, or 1 after a failure that reached the outermost level.
+#include <QIcon>
+#include <string>
+
+#include "calculator/CalculatorForm.h"
+#include "calculator/InfoBox.h"
+#include "calculator/platform/GuardedApplication.h"
+#include "calculator/platform/OutermostFailure.h"
+#include "calculator/platform/QtMessageBox.h"
+#include "calculator/platform/QtTimerFacility.h"
+
+namespace {
+
+// Installs the platform's timers and message boxes for the program's run.
+class PlatformServices {
+public:
+    PlatformServices() {
+        velmora::InstallTimerFacility(&timers_);
+        velmora::InstallMessageBoxService(&boxes_);
+    }
+    ~PlatformServices() {
+        velmora::InstallMessageBoxService(nullptr);
+        velmora::InstallTimerFacility(nullptr);
+    }
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    velmora::QtMessageBox& Boxes() { return boxes_; }
+
+private:
+    velmora::QtTimerFacility timers_;
+    velmora::QtMessageBox boxes_;
+};
+
+int RunCalculator() {
+    PlatformServices services;
+    velmora::CalculatorForm form;
+    services.Boxes().SetOwner(&form.CalculatorWindow().Window());
+    if (velmora::OutermostFailurePending()) return 1;
+    form.Start();
+    const int code = QApplication::exec();
+    services.Boxes().SetOwner(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (velmora::IsInfoSwitch(argc, argv)) {
+        QApplication app(argc, argv);
+        velmora::ShowInfoBox();
+        return 0;
+    }
+
+    velmora::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ICON0")));
+
+    velmora::OutermostFailure failure;
+    try {
+        const int code = RunCalculator();
+        failure = velmora::TakeOutermostFailure();
+        if (!failure.failure) return code;
+    } catch (...) {
+        failure = {std::current_exception(), velmora::CurrentRaiseAddress()};
+    }
+    const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
+    velmora::ShowFailureBox(QString::fromStdString(velmora::DescribeFailure(failure.failure, programFile, failure.address)));
+    return 1;
+}

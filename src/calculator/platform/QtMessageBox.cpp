@@ -1,0 +1,39 @@
+#include "calculator/platform/QtMessageBox.h"
+
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
+
+#include "values/Cp1251.h"
+
+namespace velmora {
+
+namespace {
+// Room that a title bar takes beside the caption: icon and window buttons.
+constexpr int kTitleBarButtons = 140;
+}  // namespace
+
+QString WindowText(std::string_view cp1251) {
+    QString text = QString::fromStdString(Cp1251ToUtf8(cp1251));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    // Wide enough for its caption next to the title bar's buttons, so that
+    // the window manager need not cut the caption short.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(caption) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    box.exec();
+}
+
+void QtMessageBox::Show(std::string_view caption, std::string_view text) {
+    ShowPlainBox(owner_.data(), WindowText(caption), WindowText(text));
+}
+
+}  // namespace velmora

@@ -1,0 +1,87 @@
+#include "tools/BatchMode.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "tools/BatchLine.h"
+#include "tools/FdOutput.h"
+#include "tools/LineReader.h"
+#include "values/Cp1251.h"
+
+namespace velmora {
+
+namespace {
+// ASCII text is the same in UTF-8 and cp1251 and needs no conversion.
+bool IsAscii(std::string_view s) {
+    unsigned char bits = 0;
+    for (const char c : s) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
+}  // namespace
+
+int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
+    FdOutput out(outFd);
+    LineReader reader(inFd, kMaxBatchLine, [&out] { out.Flush(); });
+    FormulaRunner runner(settings, reuse);
+    BatchLine fields;
+    std::string text;  // the line in cp1251
+    CaseResult result;
+
+    const auto usage = [&out](std::string_view message) {
+        out.Append("usage ");
+        out.Append(message);
+        out.Append('\n');
+    };
+
+    std::string_view line;
+    bool tooLong = false;
+    while (reader.Next(line, tooLong)) {
+        if (tooLong) {
+            usage("line longer than 1048576 bytes");
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // TAB and backslash are the same bytes in UTF-8 and cp1251, so the
+        // whole line is converted before it is split.
+        if (!IsAscii(line)) {
+            if (!Utf8ToCp1251(line, text)) {
+                usage("not UTF-8, or a character that Windows-1251 lacks");
+                continue;
+            }
+            line = text;
+        }
+        if (const char* message = fields.Parse(line)) {
+            usage(message);
+            continue;
+        }
+        try {
+            runner.Run(fields.Field(0), fields.Rest(), fields.FieldCount() - 1, result);
+        } catch (const std::length_error&) {
+            usage("formula longer than 32766 bytes");
+            continue;
+        } catch (const std::invalid_argument& e) {
+            usage(e.what());
+            continue;
+        }
+        switch (result.kind) {
+        case CaseKind::Ok:
+            // Number texts are ASCII, the same in cp1251 and UTF-8.
+            out.Append("ok ");
+            out.Append(result.text);
+            break;
+        case CaseKind::Syntax:
+            out.Append("syntax ");
+            out.Append(result.Position());
+            break;
+        case CaseKind::Calc:
+            out.Append("calc ");
+            out.Append(result.Position());
+            break;
+        }
+        out.Append('\n');
+    }
+    out.Flush();
+    return reader.Failed() || out.Failed() ? 3 : 0;
+}
+
+}  // namespace velmora

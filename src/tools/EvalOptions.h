@@ -1,0 +1,30 @@
+// The command line of velmora-eval: options first, then FORMULA and its ARGs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct EvalOptions {
+    bool degrees = false;
+    bool integer = false;
+    bool batch = false;
+    bool help = false;
+    bool version = false;
+    bool hasDefault = false;
+    std::string_view defaultText;  // the --default value as given (UTF-8)
+    bool fixed = false;
+    int width = 0;     // --fixed W, 0 to 255
+    int decimals = 0;  // --fixed P, 0 to 216
+    std::vector<std::string_view> positional;  // FORMULA, then the ARGs
+};
+
+// Reads argv[1..argc-1]. Options are recognised only before the first
+// positional argument (so an ARG such as "-90" is never taken for one) and
+// until "--". Returns false with a one-line message in `error` on a usage error.
+bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
+                      std::string& error);
+
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#include "tools/FormulaRunner.h"
+
+#include <stdexcept>
+
+#include "links/EventLink.h"
+#include "values/NumberText.h"
+
+namespace velmora {
+
+std::string_view CaseResult::Position() const {
+    const std::string_view message = text;
+    const std::size_t space = message.rfind(' ');
+    return space == std::string_view::npos ? message : message.substr(space + 1);
+}
+
+FormulaRunner::FormulaRunner(const EvalSettings& settings, bool reuse)
+    : settings_(settings), reuse_(reuse) {}
+
+FormulaRunner::~FormulaRunner() = default;
+
+void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
+    if (!reuse_ || !element_) {
+        element_ = std::make_unique<MathParse>();
+        formulaSet_ = false;
+        element_->onResult = MakeLink<&FormulaRunner::TakeResult>(0, *this);
+        element_->onError = MakeLink<&FormulaRunner::TakeError>(0, *this);
+    }
+    MathParse& e = *element_;
+    // The settings in the order a creator applies them.
+    e.SetArgCount(static_cast<std::int32_t>(count));
+    if (!formulaSet_ || formula != currentFormula_) {
+        formulaSet_ = false;
+        e.SetFormula(formula);  // may throw std::length_error
+        currentFormula_.assign(formula.data(), formula.size());
+        formulaSet_ = true;
+    }
+    e.SetResultType(settings_.integer ? MathParse::rtInteger : MathParse::rtReal);
+    e.SetDefault(settings_.defaultResult);
+    e.SetAngleMode(settings_.degrees);
+    e.SetFuncArg(0);
+    for (std::size_t k = 1; k <= count; ++k) {
+        e.Arg(static_cast<std::int32_t>(k)) =
+            MakeLink<&FormulaRunner::ArgText>(static_cast<std::uint16_t>(k), *this);
+    }
+}
+
+void FormulaRunner::Run(std::string_view formula, const std::string* args, std::size_t count,
+                        CaseResult& result) {
+    if (count > kMaxArgs) throw std::invalid_argument("more than 65535 ARGs");
+    Prepare(formula, count);
+    args_ = args;
+    result_ = &result;
+    answered_ = false;
+
+    TData event;  // dtNull
+    Fire(MakeLink<&MathParse::calc>(0, *element_), event);
+
+    args_ = nullptr;
+    result_ = nullptr;
+    if (!answered_) throw std::logic_error("the element answered neither onResult nor onError");
+}
+
+void FormulaRunner::ArgText(TData& answer, std::uint16_t index) {
+    MakeText(answer, args_[index - 1]);
+}
+
+void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
+    answered_ = true;
+    result_->kind = CaseKind::Ok;
+    if (settings_.fixed) {
+        result_->text = RealToFixedText(AsReal(v), settings_.width, settings_.decimals);
+    } else {
+        result_->text = AsText(v);
+    }
+}
+
+void FormulaRunner::TakeError(TData& v, std::uint16_t) {
+    answered_ = true;
+    result_->kind = AsInteger(v) == 0 ? CaseKind::Syntax : CaseKind::Calc;
+    result_->text = element_->ErrorMessage();
+}
+
+}  // namespace velmora

@@ -1,0 +1,76 @@
+// Runs one velmora-eval case: a MathParse element with the tool's settings,
+// its ArgK linked to the ARG texts and onResult and onError to a sink.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "mathparse/MathParse.h"
+#include "values/TData.h"
+
+namespace velmora {
+
+struct EvalSettings {
+    bool degrees = false;
+    bool integer = false;
+    double defaultResult = 0.0;
+    bool fixed = false;
+    int width = 0;
+    int decimals = 0;
+};
+
+enum class CaseKind { Ok, Syntax, Calc };
+
+struct CaseResult {
+    CaseKind kind = CaseKind::Ok;
+    // Ok: the result text (AsText of the fired value, or the --fixed text).
+    // Syntax, Calc: the element's error message, cp1251, head and line:column.
+    std::string text;
+    // Syntax, Calc: the "line:column" at the end of the message.
+    std::string_view Position() const;
+};
+
+// The most ARGs a case can have: a link's point index is 16 bits wide.
+constexpr std::size_t kMaxArgs = 65535;
+
+class FormulaRunner {
+public:
+    // With `reuse`, one element serves every case: before each case it gets
+    // every setting again (Default resets its result and error state, which
+    // is all a calculation keeps), and Formula only when it changed. Without
+    // it each case builds a fresh element, the reference behaviour.
+    explicit FormulaRunner(const EvalSettings& settings, bool reuse = true);
+    ~FormulaRunner();
+    FormulaRunner(const FormulaRunner&) = delete;
+    FormulaRunner& operator=(const FormulaRunner&) = delete;
+
+    // Evaluates `formula` (cp1251) over args[0..count-1] (cp1251 texts) by
+    // firing calc once with a dtNull value. Links must be active. Throws
+    // std::length_error for a formula the element refuses as too long, and
+    // std::invalid_argument for more than kMaxArgs ARGs.
+    void Run(std::string_view formula, const std::string* args, std::size_t count,
+             CaseResult& result);
+
+    // Data output behind ArgK: the K-th ARG text as a dtString.
+    void ArgText(TData& answer, std::uint16_t index);
+    // Behind onResult and onError.
+    void TakeResult(TData& v, std::uint16_t index);
+    void TakeError(TData& v, std::uint16_t index);
+
+private:
+    void Prepare(std::string_view formula, std::size_t count);
+
+    EvalSettings settings_;
+    bool reuse_;
+    std::unique_ptr<MathParse> element_;
+    bool formulaSet_ = false;  // element_ holds currentFormula_
+    std::string currentFormula_;
+    const std::string* args_ = nullptr;
+    CaseResult* result_ = nullptr;
+    bool answered_ = false;
+};
+
+}  // namespace velmora

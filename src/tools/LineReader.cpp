@@ -1,0 +1,69 @@
+#include "tools/LineReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+constexpr std::size_t kChunk = 64 * 1024;
+}
+
+LineReader::LineReader(int fd, std::size_t maxLine, std::function<void()> beforeWait)
+    : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(kChunk) {}
+
+bool LineReader::Next(std::string_view& line, bool& tooLong) {
+    tooLong = false;
+    for (;;) {
+        const char* base = buffer_.data();
+        const std::size_t from = begin_ + scanned_;
+        const void* lf = std::memchr(base + from, '\n', end_ - from);
+        if (lf != nullptr) {
+            const std::size_t at = static_cast<const char*>(lf) - base;
+            line = tooLong ? std::string_view() : std::string_view(base + begin_, at - begin_);
+            begin_ = at + 1;
+            scanned_ = 0;
+            return true;
+        }
+        scanned_ = end_ - begin_;
+        if (tooLong || scanned_ > maxLine_) {
+            // Drop the bytes of an overlong line as they come.
+            tooLong = true;
+            begin_ = end_ = scanned_ = 0;
+        }
+        if (eof_) {
+            if (tooLong || begin_ < end_) {
+                line = tooLong ? std::string_view() : std::string_view(base + begin_, end_ - begin_);
+                begin_ = end_;
+                scanned_ = 0;
+                return true;
+            }
+            return false;
+        }
+        Fill();
+    }
+}
+
+void LineReader::Fill() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() - end_ < kChunk / 2) buffer_.resize(buffer_.size() + kChunk);
+    if (beforeWait_) beforeWait_();
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (n > 0) {
+            end_ += static_cast<std::size_t>(n);
+            return;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed_ = true;
+        eof_ = true;
+        return;
+    }
+}
+
+}  // namespace velmora

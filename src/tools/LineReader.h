@@ -1,0 +1,39 @@
+// Reads a file descriptor line by line through one reused buffer.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class LineReader {
+public:
+    // `beforeWait` runs each time the reader is about to block on a read for
+    // more input, so that answers to the lines read so far can go out first.
+    LineReader(int fd, std::size_t maxLine, std::function<void()> beforeWait = {});
+
+    // The next line without its LF (a last line without LF counts too);
+    // false at the end of input. A line longer than maxLine bytes is dropped
+    // and comes back as an empty view with `tooLong` set. The view stays
+    // valid until the next call.
+    bool Next(std::string_view& line, bool& tooLong);
+    // Whether reading stopped on an error rather than at the end of input.
+    bool Failed() const { return failed_; }
+
+private:
+    void Fill();
+
+    int fd_;
+    std::size_t maxLine_;
+    std::function<void()> beforeWait_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;    // first byte not yet returned
+    std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
+    std::size_t end_ = 0;      // end of the bytes read
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace velmora

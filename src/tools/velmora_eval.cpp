@@ -1,0 +1,164 @@
+// velmora-eval: evaluates formulas with the MathParse engine from the shell.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "links/EventLink.h"
+#include "tools/BatchMode.h"
+#include "tools/EvalOptions.h"
+#include "tools/FormulaRunner.h"
+#include "values/Cp1251.h"
+#include "values/FloatFault.h"
+#include "values/NumberText.h"
+
+#ifndef VELMORA_VERSION
+#error "VELMORA_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitIo = 3;
+
+constexpr char kHelp[] = R"(Usage: velmora-eval [OPTIONS] FORMULA [ARG...]
+       velmora-eval [OPTIONS] --batch
+
+Evaluates FORMULA with the Velmora formula engine and prints the result.
+%1, %2, ... in FORMULA stand for the ARGs, read as numbers; %0 is the result
+before the calculation (0, or the --default value).
+
+Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
+  --degrees     trigonometric functions take and give degrees, not radians
+  --integer     round the result to an integer, ties to even
+  --default X   the result before the calculation, read as a number (0)
+  --fixed W,P   print the result with P decimals (0-216), filled with
+                spaces on the left to at least W characters (0-255)
+  --batch       evaluate the cases on standard input, one per line
+  --help        show this help and exit
+  --version     show the version and exit
+
+On failure the engine's error message is printed: the kind of error and its
+line:column position in FORMULA.
+
+Batch format: every input line is one case: the formula, then its ARG texts,
+separated by TAB characters. Within a field \t, \r, \n and \\ stand for TAB,
+CR, LF and a backslash. Every input line gives exactly one output line:
+  ok TEXT            the result, printed as in single mode
+  syntax LINE:COL    a syntax error at that position of the formula
+  calc LINE:COL      a calculation error at that position
+  usage MESSAGE      a line that is no valid case: not UTF-8, a character
+                     that Windows-1251 lacks, an unknown escape, a formula
+                     longer than 32766 bytes or a line longer than 1 MiB
+
+Texts are UTF-8; the engine works in Windows-1251 (Cyrillic).
+
+Exit status: 0 success (in batch mode: all input read); 1 the formula failed;
+2 usage error; 3 read or write error.
+)";
+
+int Usage(std::string_view message) {
+    std::fprintf(stderr, "velmora-eval: %.*s\n", static_cast<int>(message.size()), message.data());
+    return kExitUsage;
+}
+
+bool ToCp1251(std::string_view utf8, std::string& out, std::string_view what, std::string& error) {
+    if (Utf8ToCp1251(utf8, out)) return true;
+    error = std::string(what) + " is not UTF-8, or holds a character that Windows-1251 lacks";
+    return false;
+}
+
+// The message as the message box shows it: UTF-8, each CR LF a line break.
+std::string MessageText(std::string_view cp1251) {
+    std::string text = Cp1251ToUtf8(cp1251);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
+    std::string formula, error;
+    if (!ToCp1251(options.positional[0], formula, "FORMULA", error)) return Usage(error);
+    std::vector<std::string> args(options.positional.size() - 1);
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        if (!ToCp1251(options.positional[k + 1], args[k], "ARG " + std::to_string(k + 1), error)) {
+            return Usage(error);
+        }
+    }
+
+    FormulaRunner runner(settings);
+    CaseResult result;
+    try {
+        runner.Run(formula, args.data(), args.size(), result);
+    } catch (const std::length_error&) {
+        return Usage("FORMULA is longer than 32766 bytes");
+    } catch (const std::invalid_argument& e) {
+        return Usage(e.what());
+    }
+    if (result.kind == CaseKind::Ok) {
+        std::printf("%s\n", result.text.c_str());
+        return 0;
+    }
+    std::printf("%s\n", MessageText(result.text).c_str());
+    return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    EvalOptions options;
+    std::string error;
+    if (!ParseEvalOptions(argc, argv, options, error)) return Usage(error);
+    if (options.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("velmora-eval " VELMORA_VERSION);
+        return 0;
+    }
+    if (options.batch && !options.positional.empty()) {
+        return Usage("--batch takes its cases from standard input, not from the command line");
+    }
+    if (!options.batch && options.positional.empty()) {
+        return Usage("FORMULA is missing (see velmora-eval --help)");
+    }
+
+    EvalSettings settings;
+    settings.degrees = options.degrees;
+    settings.integer = options.integer;
+    settings.fixed = options.fixed;
+    settings.width = options.width;
+    settings.decimals = options.decimals;
+    if (options.hasDefault) {
+        std::string text;
+        if (!ToCp1251(options.defaultText, text, "the --default value", error)) return Usage(error);
+        try {
+            settings.defaultResult = TextToReal(text);
+        } catch (const FloatFault&) {
+            return Usage("the --default value lies beyond the range of a real number");
+        }
+    }
+
+    ActivateLinks();
+    if (!options.batch) {
+        const int status = RunSingle(options, settings);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("velmora-eval: writing the result failed\n", stderr);
+            return kExitIo;
+        }
+        return status;
+    }
+    const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings);
+    if (status != 0) std::fputs("velmora-eval: reading the cases or writing the answers failed\n", stderr);
+    return status;
+}

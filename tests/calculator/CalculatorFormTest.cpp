@@ -1,0 +1,344 @@
+// The calculator's network driven through real widgets: key events go to the
+// focused field, and the label and field texts are read back from the widgets.
+#include "calculator/CalculatorForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculator/platform/OutermostFailure.h"
+#include "calculator/platform/QtMessageBox.h"
+#include "calculator/platform/QtTimerFacility.h"
+
+namespace velmora {
+namespace {
+
+const QString kStartFigure = QStringLiteral("     0.183");
+const QString kCalculationError = QString::fromUtf8(
+    "Ошибка вычисления в элементе MathParser\nОбнаружена в строке:позиции - 1:36");
+
+struct SeenBox {
+    QString caption;
+    QString text;
+};
+
+class CalculatorFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallTimerFacility(&timers_);
+        InstallMessageBoxService(&boxes_);
+        form_ = std::make_unique<CalculatorForm>();
+        boxes_.SetOwner(&form_->CalculatorWindow().Window());
+        // Closes every modal box shortly after it opens, noting what it said.
+        connectCloser();
+    }
+
+    void TearDown() override {
+        closer_.stop();
+        form_.reset();
+        InstallMessageBoxService(nullptr);
+        InstallTimerFacility(nullptr);
+        EXPECT_FALSE(OutermostFailurePending());
+    }
+
+    void connectCloser() {
+        closer_.setInterval(10);
+        QObject::connect(&closer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seenBoxes_.push_back({box->windowTitle(), box->text()});
+                box->accept();
+            }
+        });
+        closer_.start();
+    }
+
+    // Runs the window's start routine and waits for the start-up figure.
+    void StartAndSettle() {
+        form_->Start();
+        QWidget& window = form_->CalculatorWindow().Window();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Result() == kStartFigure; }, 2000)) << Result().toStdString();
+    }
+
+    QString Result() { return form_->ResultLabel().Control().text(); }
+    QString Text(Edit& edit) { return edit.Control().text(); }
+
+    // Focuses the field and returns the widget that has the focus.
+    QWidget* Focus(Edit& edit) {
+        edit.Control().setFocus(Qt::TabFocusReason);
+        return QApplication::focusWidget();
+    }
+    // Types into the focused field, one key event per character.
+    void Type(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys)); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    void SelectAll() { Key(Qt::Key_A, Qt::ControlModifier); }
+    // Replaces the field's whole text by typing.
+    void Retype(Edit& edit, const char* keys) {
+        ASSERT_EQ(Focus(edit), &edit.Control());
+        SelectAll();
+        Type(keys);
+    }
+
+    QtTimerFacility timers_;
+    QtMessageBox boxes_;
+    std::unique_ptr<CalculatorForm> form_;
+    QTimer closer_;
+    std::vector<SeenBox> seenBoxes_;
+};
+
+TEST_F(CalculatorFormTest, StartUpTickShowsTheFirstFigureOnce) {
+    EXPECT_EQ(Result(), QStringLiteral("0"));
+    form_->Start();
+    EXPECT_EQ(Result(), QStringLiteral("0"));  // the tick comes through the event loop
+    EXPECT_TRUE(form_->CalculatorWindow().Window().isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Result() == kStartFigure; }, 2000)) << Result().toStdString();
+    EXPECT_FALSE(form_->StartTimer().Enable());
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+TEST_F(CalculatorFormTest, AcceptedKeystrokeRecalculatesAtOnce) {
+    StartAndSettle();
+    ASSERT_EQ(Focus(form_->PowerEdit()), &form_->PowerEdit().Control());
+    Key(Qt::Key_End);
+    Type("5");
+    EXPECT_EQ(Text(form_->PowerEdit()), QStringLiteral("15"));
+    EXPECT_EQ(Result(), QStringLiteral("     0.919"));
+    // A text with the same number still recalculates: margin "20" to "20."
+    // leaves the figure, so it is checked through the power field going
+    // partial first (read as 0 by the next calculation).
+    Retype(form_->PowerEdit(), "-");
+    EXPECT_EQ(Result(), QStringLiteral("     0.919"));
+    ASSERT_EQ(Focus(form_->MarginEdit()), &form_->MarginEdit().Control());
+    Key(Qt::Key_End);
+    Type(".");
+    EXPECT_EQ(Text(form_->MarginEdit()), QStringLiteral("20."));
+    EXPECT_EQ(Result(), QStringLiteral("     0.163"));
+}
+
+// A correction writes the field without an event: no calculation follows,
+// so the label keeps its figure although any calculation would change it
+// (the power field holds the partial "-" and would read as 0).
+struct CorrectionCase {
+    const char* name;
+    Edit& (CalculatorForm::*field)();
+    const char* keys;        // typed after selecting the whole text
+    const char* paste;       // or pasted over it, when not null
+    const char* corrected;   // text the field shows afterwards
+    const char* accepted;    // the field's accepted text afterwards
+};
+
+class CorrectionTest : public CalculatorFormTest, public ::testing::WithParamInterface<CorrectionCase> {};
+
+TEST_P(CorrectionTest, FieldIsCorrectedWithoutCalculation) {
+    const CorrectionCase& c = GetParam();
+    StartAndSettle();
+    ASSERT_EQ(Focus(form_->PowerEdit()), &form_->PowerEdit().Control());
+    Key(Qt::Key_End);
+    Type("5");
+    ASSERT_EQ(Result(), QStringLiteral("     0.919"));
+    Edit& edit = (form_.get()->*c.field)();
+    if (&edit != &form_->PowerEdit()) {
+        Retype(form_->PowerEdit(), "-");
+        ASSERT_EQ(Text(form_->PowerEdit()), QStringLiteral("-"));
+    }
+    ASSERT_EQ(Focus(edit), &edit.Control());
+    SelectAll();
+    if (c.paste != nullptr) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.paste));
+        Key(Qt::Key_V, Qt::ControlModifier);
+    } else {
+        Type(c.keys);
+    }
+    EXPECT_EQ(Text(edit), QString::fromLatin1(c.corrected));
+    EXPECT_EQ(edit.AcceptedText(), c.accepted);
+    EXPECT_EQ(Result(), QStringLiteral("     0.919"));
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CorrectionTest, ::testing::Values(
+    CorrectionCase{"PowerBelowZero", &CalculatorForm::PowerEdit, "-5", nullptr, "0", "-5"},
+    CorrectionCase{"FrequencyZero", &CalculatorForm::FrequencyEdit, "0", nullptr, "433", "0"},
+    CorrectionCase{"FrequencyDoubleZero", &CalculatorForm::FrequencyEdit, nullptr, "00", "433", "00"},
+    CorrectionCase{"FrequencyNegativeZero", &CalculatorForm::FrequencyEdit, "-0", nullptr, "433", "-0"},
+    CorrectionCase{"MarginBelowZero", &CalculatorForm::MarginEdit, "-3", nullptr, "0", "-3"},
+    CorrectionCase{"FieldEmptied", &CalculatorForm::MarginEdit, "\b", nullptr, "0", "0"}),
+    [](const ::testing::TestParamInfo<CorrectionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CalculatorFormTest, TypingAfterCorrectionRecalculates) {
+    StartAndSettle();
+    Retype(form_->PowerEdit(), "-5");
+    ASSERT_EQ(Text(form_->PowerEdit()), QStringLiteral("0"));
+    EXPECT_EQ(Result(), kStartFigure);
+    Key(Qt::Key_End);
+    Type("7");
+    EXPECT_EQ(Text(form_->PowerEdit()), QStringLiteral("07"));
+    EXPECT_EQ(Result(), QStringLiteral("     0.366"));
+}
+
+TEST_F(CalculatorFormTest, NegativeZeroIsAcceptedWhereBelowZeroIsReset) {
+    StartAndSettle();
+    Retype(form_->MarginEdit(), "-0");
+    EXPECT_EQ(Text(form_->MarginEdit()), QStringLiteral("-0"));
+    EXPECT_EQ(Result(), QStringLiteral("     1.834"));
+}
+
+// A rejected keystroke puts back the accepted text with its caret; nothing fires.
+struct RejectCase {
+    const char* name;
+    const char* accepted;  // typed first, after selecting the whole text
+    bool home;             // caret to the start before the rejected key
+    const char* rejected;  // the key that is undone
+    int caret;
+};
+
+class RejectTest : public CalculatorFormTest, public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(RejectTest, AcceptedTextAndCaretComeBack) {
+    const RejectCase& c = GetParam();
+    StartAndSettle();
+    Edit& edit = form_->SensitivityEdit();
+    Retype(edit, c.accepted);
+    ASSERT_EQ(Text(edit), QString::fromLatin1(c.accepted));
+    const QString figure = Result();
+    if (c.home) Key(Qt::Key_Home);
+    Type(c.rejected);
+    EXPECT_EQ(Text(edit), QString::fromLatin1(c.accepted));
+    EXPECT_EQ(edit.Control().cursorPosition(), c.caret);
+    EXPECT_FALSE(edit.Control().hasSelectedText());
+    EXPECT_EQ(Result(), figure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RejectTest, ::testing::Values(
+    RejectCase{"Letter", "-12", false, "a", 3},
+    RejectCase{"LetterAtStart", "-12", true, "a", 3},
+    RejectCase{"Comma", "-12", false, ",", 3},
+    RejectCase{"SecondPoint", "-1.5", false, ".", 4},
+    RejectCase{"LeadingSpace", "-12", true, " ", 3},
+    RejectCase{"SpaceAfterExponent", "1e5", false, " ", 3}),
+    [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// A number text beyond the real range is undone like a rejected text,
+// instead of failing inside the field's change notification.
+TEST_F(CalculatorFormTest, TextBeyondRealRangeIsUndone) {
+    StartAndSettle();
+    Retype(form_->FrequencyEdit(), "1e30");
+    ASSERT_EQ(Result(), QStringLiteral("     0.000"));
+    Type("8");
+    EXPECT_EQ(Text(form_->FrequencyEdit()), QStringLiteral("1e308"));
+    Type("0");
+    EXPECT_EQ(Text(form_->FrequencyEdit()), QStringLiteral("1e308"));
+    EXPECT_EQ(form_->FrequencyEdit().Control().cursorPosition(), 5);
+    EXPECT_FALSE(OutermostFailurePending());
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+TEST_F(CalculatorFormTest, RejectedKeyAfterPartialTextRestoresLastNumber) {
+    StartAndSettle();
+    Retype(form_->SensitivityEdit(), "-");
+    ASSERT_EQ(Text(form_->SensitivityEdit()), QStringLiteral("-"));
+    Type("a");
+    EXPECT_EQ(Text(form_->SensitivityEdit()), QStringLiteral("-90"));
+}
+
+TEST_F(CalculatorFormTest, SensitivityHasNoCheck) {
+    StartAndSettle();
+    Retype(form_->SensitivityEdit(), "-1000");
+    EXPECT_EQ(Text(form_->SensitivityEdit()), QStringLiteral("-1000"));
+    EXPECT_EQ(Result(), QStringLiteral(" 5.8E+0044"));
+    Retype(form_->SensitivityEdit(), "9");
+    EXPECT_EQ(Text(form_->SensitivityEdit()), QStringLiteral("9"));
+    EXPECT_EQ(Result(), QStringLiteral("     0.000"));
+}
+
+TEST_F(CalculatorFormTest, PartialMinusReadsAsZero) {
+    StartAndSettle();
+    Retype(form_->PowerEdit(), "-");
+    EXPECT_EQ(Text(form_->PowerEdit()), QStringLiteral("-"));
+    EXPECT_EQ(Result(), kStartFigure);  // a partial text fires nothing
+    ASSERT_EQ(Focus(form_->MarginEdit()), &form_->MarginEdit().Control());
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Text(form_->MarginEdit()), QStringLiteral("2"));
+    EXPECT_EQ(Result(), QStringLiteral("     1.299"));
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+// A frequency that reads as 0 makes the next calculation fail: the error box
+// appears, owned by the window, and the label keeps its figure.
+class CalculationErrorTest : public CalculatorFormTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CalculationErrorTest, BoxShowsPositionAndLabelKeepsFigure) {
+    StartAndSettle();
+    Retype(form_->FrequencyEdit(), GetParam());
+    EXPECT_TRUE(seenBoxes_.empty());  // the frequency change itself calculates nothing
+    ASSERT_EQ(Focus(form_->MarginEdit()), &form_->MarginEdit().Control());
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        if (QWidget* box = QApplication::activeModalWidget()) owner = box->parentWidget();
+    });
+    Key(Qt::Key_End);
+    Key(Qt::Key_Backspace);
+    ASSERT_EQ(seenBoxes_.size(), 1u);
+    EXPECT_EQ(seenBoxes_[0].caption, QStringLiteral("String-Debug"));
+    EXPECT_EQ(seenBoxes_[0].text, kCalculationError);
+    EXPECT_EQ(owner, &form_->CalculatorWindow().Window());
+    EXPECT_EQ(Result(), kStartFigure);
+    EXPECT_EQ(Text(form_->MarginEdit()), QStringLiteral("2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequency, CalculationErrorTest, ::testing::Values("\b", "-"));
+
+TEST_F(CalculatorFormTest, TabCyclesOverTheFourFields) {
+    StartAndSettle();
+    Edit* const order[] = {&form_->PowerEdit(), &form_->SensitivityEdit(), &form_->FrequencyEdit(),
+                           &form_->MarginEdit(), &form_->PowerEdit()};
+    ASSERT_EQ(Focus(*order[0]), &order[0]->Control());
+    for (int i = 1; i < 5; ++i) {
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &order[i]->Control()) << "after Tab " << i;
+    }
+    for (int i = 3; i >= 0; --i) {
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &order[i]->Control()) << "after Shift+Tab to " << i;
+    }
+}
+
+TEST_F(CalculatorFormTest, EnterDoesNothing) {
+    StartAndSettle();
+    ASSERT_EQ(Focus(form_->FrequencyEdit()), &form_->FrequencyEdit().Control());
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), &form_->FrequencyEdit().Control());
+    EXPECT_EQ(Text(form_->FrequencyEdit()), QStringLiteral("433"));
+    EXPECT_EQ(Result(), kStartFigure);
+    EXPECT_TRUE(form_->CalculatorWindow().Window().isVisible());
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+TEST_F(CalculatorFormTest, ElementsAreReleasedInReverseOrderOfCreation) {
+    std::vector<std::string> released;
+    form_->SetReleaseObserver([&released](const char* name) { released.emplace_back(name); });
+    form_.reset();
+    const std::vector<std::string> expected = {
+        "RangeFormatter", "InfoBar", "CheckHub", "PowerReset", "PowerCheck", "FrequencyReset",
+        "FrequencyCheck", "MarginReset", "MarginCheck", "ResultLabel", "RangeParser", "RangeUnitLabel",
+        "MarginUnitLabel", "FrequencyUnitLabel", "SensitivityUnitLabel", "PowerUnitLabel",
+        "MarginCaptionLabel", "FrequencyCaptionLabel", "SensitivityCaptionLabel", "PowerCaptionLabel",
+        "StartTimer", "RecalcHub", "RangeCaptionLabel", "MarginEdit", "FrequencyEdit", "SensitivityEdit",
+        "PowerEdit", "SizeLimit", "CalculatorWindow"};
+    EXPECT_EQ(released, expected);
+    EXPECT_FALSE(LinksActive());
+}
+
+}  // namespace
+}  // namespace velmora

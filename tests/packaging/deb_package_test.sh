@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a temporary
+# root with dpkg -x and runs what it installed.
+#   deb_package_test.sh BUILD_DIR CPACK WITH_GUI
+set -euo pipefail
+build="$1"
+cpack="$2"
+with_gui="$3"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb, got: ${debs[*]}"; exit 1; }
+deb="${debs[0]}"
+echo "package: $(basename "$deb")"
+
+fail() { echo "FAIL: $*"; status=1; }
+status=0
+
+# dpkg-shlibdeps found the C and C++ runtime libraries.
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+[[ "$depends" == *libc6* ]] || fail "Depends lacks libc6"
+[[ "$depends" == *libstdc++6* ]] || fail "Depends lacks libstdc++6"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+
+eval_bin="$root/usr/bin/velmora-eval"
+[ -x "$eval_bin" ] || fail "usr/bin/velmora-eval is missing"
+range="$("$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
+  fail "velmora-eval exited with $?"
+[ "$range" = "0.183447629266578" ] || fail "velmora-eval printed '$range'"
+
+[ -f "$root/usr/share/man/man1/velmora-eval.1.gz" ] || fail "velmora-eval.1.gz is missing"
+
+if [ "$with_gui" = ON ]; then
+  [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
+  [[ "$depends" == *qt6-qpa-plugins* ]] || fail "Depends lacks the Qt platform plugins"
+  [ -x "$root/usr/bin/velmora" ] || fail "usr/bin/velmora is missing"
+  [ -f "$root/usr/share/man/man1/velmora.1.gz" ] || fail "velmora.1.gz is missing"
+  [ -f "$root/usr/share/applications/velmora.desktop" ] || fail "velmora.desktop is missing"
+  metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  if [ -f "${metainfo[0]}" ]; then
+    appstreamcli validate --no-net "${metainfo[0]}" || fail "installed metainfo does not validate"
+    # Every binary the metainfo promises is in the package.
+    for b in $(grep -o '<binary>[^<]*</binary>' "${metainfo[0]}" | sed 's/<[^>]*>//g'); do
+      [ -x "$root/usr/bin/$b" ] || fail "metainfo provides $b, which the package lacks"
+    done
+  else
+    fail "no metainfo under usr/share/metainfo"
+  fi
+fi
+exit $status

@@ -1,0 +1,59 @@
+#include "tools/BatchLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+struct LineCase {
+    std::string line;
+    std::vector<std::string> fields;  // empty when the line is malformed
+};
+
+const LineCase kLines[] = {
+    {"", {""}},
+    {"1+1", {"1+1"}},
+    {"10^(%1)\t1\t-90", {"10^(%1)", "1", "-90"}},
+    {"\t\t", {"", "", ""}},
+    {"a\\tb\\rc\\nd\\\\e", {"a\tb\rc\nd\\e"}},
+    {"\\\\t\t\\\\\\t", {"\\t", "\\\t"}},  // escaped backslash, then a plain t
+    {"x\r", {"x\r"}},                     // a raw CR is an ordinary byte here
+    {"\xC4\xE0\t\xFF", {"\xC4\xE0", "\xFF"}},
+    {"1\\", {}},
+    {"1\\\t2", {}},
+    {"1\\q", {}},
+    {"\\0", {}},
+};
+
+TEST(BatchLine, SplitsFieldsAndResolvesEscapes) {
+    BatchLine line;
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(c.line);
+        const char* error = line.Parse(c.line);
+        if (c.fields.empty()) {
+            EXPECT_NE(error, nullptr);
+            continue;
+        }
+        ASSERT_EQ(error, nullptr) << error;
+        ASSERT_EQ(line.FieldCount(), c.fields.size());
+        for (std::size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(line.Field(i), c.fields[i]);
+        if (c.fields.size() > 1) {
+            EXPECT_EQ(line.Rest()[0], c.fields[1]);
+        }
+    }
+}
+
+TEST(BatchLine, FewerFieldsThanTheLineBeforeLeaveNoStaleText) {
+    BatchLine line;
+    ASSERT_EQ(line.Parse("long formula\targ one\targ two"), nullptr);
+    ASSERT_EQ(line.Parse("f\tx"), nullptr);
+    ASSERT_EQ(line.FieldCount(), 2u);
+    EXPECT_EQ(line.Field(0), "f");
+    EXPECT_EQ(line.Field(1), "x");
+}
+
+}  // namespace
+}  // namespace velmora

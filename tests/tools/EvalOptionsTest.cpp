@@ -1,0 +1,70 @@
+#include "tools/EvalOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+bool Parse(std::vector<const char*> args, EvalOptions& options, std::string& error) {
+    args.insert(args.begin(), "velmora-eval");
+    return ParseEvalOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(EvalOptions, ReadsEveryOptionBeforeTheFormula) {
+    EvalOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--degrees", "--integer", "--default", "-2.5", "--fixed", "10,3", "f", "1"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.degrees);
+    EXPECT_TRUE(o.integer);
+    EXPECT_TRUE(o.hasDefault);
+    EXPECT_EQ(o.defaultText, "-2.5");
+    EXPECT_TRUE(o.fixed);
+    EXPECT_EQ(o.width, 10);
+    EXPECT_EQ(o.decimals, 3);
+    EXPECT_FALSE(o.batch);
+    EXPECT_EQ(o.positional, (std::vector<std::string_view>{"f", "1"}));
+}
+
+TEST(EvalOptions, EqualsFormAndEndOfOptions) {
+    EvalOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--fixed=0,216", "--default=7", "--", "-1", "--degrees"}, o, error)) << error;
+    EXPECT_EQ(o.width, 0);
+    EXPECT_EQ(o.decimals, 216);
+    EXPECT_EQ(o.defaultText, "7");
+    EXPECT_FALSE(o.degrees);
+    EXPECT_EQ(o.positional, (std::vector<std::string_view>{"-1", "--degrees"}));
+}
+
+TEST(EvalOptions, ArgumentsAfterTheFormulaAreNeverOptions) {
+    EvalOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"f", "1", "-90", "--integer", "-"}, o, error)) << error;
+    EXPECT_FALSE(o.integer);
+    EXPECT_EQ(o.positional.size(), 5u);
+}
+
+TEST(EvalOptions, UsageErrorsGiveOneLine) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"},          {"-x", "f"},           {"--degrees=1"},      {"--default"},
+        {"--fixed"},          {"--fixed", "10"},     {"--fixed", "10,"},   {"--fixed", ",3"},
+        {"--fixed", "a,3"},   {"--fixed", "10,3x"},  {"--fixed", "256,3"}, {"--fixed", "10,217"},
+        {"--fixed", "-1,3"},  {"--fixed", "10,-1"},  {"--fixed", "1,2,3"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));
+        EvalOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(args, o, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace velmora

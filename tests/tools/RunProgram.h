@@ -1,0 +1,30 @@
+// Runs a program with given standard input and collects what it printed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+    long maxRssKiB = 0;
+};
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input = {});
+
+// Temporary file with the given content, open for reading from its start;
+// closed by the destructor.
+class TempFile {
+public:
+    explicit TempFile(std::string_view content = {});
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    int fd() const { return fd_; }
+    std::string ReadAll() const;
+
+private:
+    int fd_;
+};
