@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Throughput of `velmora-eval --batch` on range cases: the calculator's
 # formula with four argument texts per line, generated with a fixed seed.
-# Every case must come back as "ok"; the figure is the median of the runs.
+# Every case must come back as "ok"; the figures are medians of the runs.
 #
 #   bench/batch_throughput.sh [VELMORA_EVAL] [CASES] [RUNS]
 #
@@ -30,18 +30,24 @@ awk -v n="$cases" 'BEGIN {
       int(rand() * 60) - 10, -int(rand() * 60) - 70, int(rand() * 2000) + 50, int(rand() * 30)
 }' > "$work/cases"
 
-rates=()
+# Wall-clock time, and the processor time of velmora-eval itself (user and
+# system), which other programs on the machine do not inflate.
+TIMEFORMAT='%3R %3U %3S'
+wall=()
+cpu=()
 for ((run = 1; run <= runs; run++)); do
-  start=$(date +%s%N)
-  "$eval_tool" --batch < "$work/cases" > "$work/out"
-  end=$(date +%s%N)
+  times=$( { time "$eval_tool" --batch < "$work/cases" > "$work/out"; } 2>&1 )
   answered=$(grep -c '^ok ' "$work/out" || true)
   if [ "$answered" -ne "$cases" ]; then
     echo "batch_throughput.sh: only $answered of $cases cases came back as ok" >&2
     exit 1
   fi
-  rates+=("$(( cases * 1000000000 / (end - start) ))")
+  read -r real user sys <<< "$times"
+  wall+=("$(awk -v n="$cases" -v t="$real" 'BEGIN { printf "%d", n / (t > 0 ? t : 0.001) }')")
+  cpu+=("$(awk -v n="$cases" -v t="$user" -v s="$sys" 'BEGIN { t += s; printf "%d", n / (t > 0 ? t : 0.001) }')")
 done
 
-median=$(printf '%s\n' "${rates[@]}" | sort -n | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }')
-echo "velmora-eval --batch: $cases range cases, $runs runs, median $median cases per second (runs: ${rates[*]})"
+median() { printf '%s\n' "$@" | sort -n | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }'; }
+echo "velmora-eval --batch, $cases range cases, median of $runs runs:"
+echo "  $(median "${wall[@]}") cases per second of wall-clock time (runs: ${wall[*]})"
+echo "  $(median "${cpu[@]}") cases per second of its processor time (runs: ${cpu[*]})"
