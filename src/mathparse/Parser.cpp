@@ -10,14 +10,10 @@ namespace velmora::mathparse {
 
 namespace {
 
-// The value of a literal of decimal digits, as TextToReal reads it. Up to 15
-// digits every step of its scan is an exact integer below 2^53, so summing
-// the digits directly gives the same value without the rounding steps.
-double IntegerLiteral(std::string_view digits) {
-    if (digits.size() > 15) return TextToReal(digits);
-    std::int64_t n = 0;
-    for (char c : digits) n = n * 10 + (c - '0');
-    return static_cast<double>(n);
+// The value of a tkInteger token, as TextToReal reads its digits.
+double IntegerLiteral(const Tokenizer& tok) {
+    if (tok.raw.size() > Tokenizer::kExactDigits) return TextToReal(tok.raw);
+    return static_cast<double>(tok.integer);
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ double Engine::parseFactor() {
         value = parseArgument();
         break;
     case tkInteger:
-        value = IntegerLiteral(tok.raw);
+        value = IntegerLiteral(tok);
         tok.nextToken();
         break;
     case tkReal:

@@ -208,8 +208,10 @@ void Tokenizer::nextToken() {
     }
 
     // Decimal number: digits, then "." and digits, then "e", a sign and digits.
-    e = p;
-    while (Is(*e, kDigit)) ++e;
+    // The leading digits are summed on the way (see `integer`).
+    std::uint64_t n = 0;
+    for (e = p; Is(*e, kDigit); ++e) n = n * 10 + static_cast<unsigned char>(*e - '0');
+    integer = n;
     TokenKind k = tkInteger;
     if (*e == '.') {
         ++e;

@@ -57,6 +57,11 @@ public:
     std::string_view raw;
     // First byte of `text`, or '\0' when it is empty.
     char first = '\0';
+    // For a tkInteger token of up to kExactDigits digits, its value: summed
+    // while the digits are scanned, every step exact below 2^53, so it is
+    // the value that TextToReal reads from the digits.
+    std::uint64_t integer = 0;
+    static constexpr std::size_t kExactDigits = 15;
     // 0-based index of the next byte to read.
     std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - formula_.data()); }
 
