@@ -129,11 +129,10 @@ inline void Tokenizer::setCompare(std::string_view code, const char* end) {
 }
 
 void Tokenizer::nextToken() {
-    const char* const text0 = formula_.data();
     const char* p = cursor_;
     Start s;
     while ((s = StartOf(*p)) == sSpace) ++p;
-    start = static_cast<std::int16_t>(p - text0);
+    start = static_cast<std::int16_t>(p - formula_.data());
 
     const char* e = p + 1;  // the end of the token, as far as it is known
     switch (s) {

@@ -1,5 +1,6 @@
 #include "values/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -279,12 +280,11 @@ double TextToReal(std::string_view s) {
     std::size_t i = 0;
     const bool negative = !s.empty() && s[0] == '-';
     if (negative) i = 1;
-    // Leading digits: while the integer part has at most 15 of them every
-    // step value × 10 + digit below is exact, so they are summed as an integer.
+    // Up to 15 leading digits: every step value × 10 + digit of the scan
+    // below is exact for them, so they are summed as an integer instead.
+    const std::size_t wholeEnd = std::min(s.size(), i + 15);
     std::uint64_t whole = 0;
-    for (const std::size_t end = s.size() < i + 15 ? s.size() : i + 15; i < end && IsDigit(s[i]); ++i) {
-        whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
-    }
+    for (; i < wholeEnd && IsDigit(s[i]); ++i) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
     double value = static_cast<double>(whole);
     double scale = 1.0;
     bool fraction = false;
