@@ -13,7 +13,7 @@ namespace {
 // The value of a tkInteger token, as TextToReal reads its digits.
 double IntegerLiteral(const Tokenizer& tok) {
     if (tok.raw.size() > Tokenizer::kExactDigits) return TextToReal(tok.raw);
-    return static_cast<double>(tok.integer);
+    return static_cast<double>(static_cast<std::int64_t>(tok.integer));  // below 10^15
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ constexpr Tables kTables = MakeTables();
 inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
 inline bool Is(char c, ByteClass cls) { return (ClassOf(c) & cls) != 0; }
 inline Start StartOf(char c) { return static_cast<Start>(kTables.starts[static_cast<unsigned char>(c)]); }
+// The value of a digit byte; above 9 for every other byte.
+inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
 // Texts of the comparison tokens; the two-byte forms are stored as one-byte codes.
 constexpr std::string_view kLess = "<", kGreater = ">", kEqual = "=";
@@ -209,7 +211,8 @@ void Tokenizer::nextToken() {
     // Decimal number: digits, then "." and digits, then "e", a sign and digits.
     // The leading digits are summed on the way (see `integer`).
     std::uint64_t n = 0;
-    for (e = p; Is(*e, kDigit); ++e) n = n * 10 + static_cast<unsigned char>(*e - '0');
+    e = p;
+    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
     integer = n;
     TokenKind k = tkInteger;
     if (*e == '.') {
