@@ -60,6 +60,7 @@ public:
     double parsePower();
     double parseBits();
     double parseFactor();
+    double parseOperand();
 
     // Built-in names (Builtins.cpp): computes the value of a known name's
     // whole form and answers true, or answers false for an unknown name.

@@ -122,42 +122,43 @@ double Engine::parseSum() {
     return value;
 }
 
-// factor ::= ["~"] ( argument | "(" expression ")" | number | hex | name )
+// factor ::= ["~"] operand
 double Engine::parseFactor() {
-    const bool complement = isSymbol('~');
-    if (complement) tok.nextToken();
+    if (!isSymbol('~')) return parseOperand();
+    tok.nextToken();
+    return Complement(parseOperand());
+}
+
+// operand ::= argument | "(" expression ")" | number | hex | name
+double Engine::parseOperand() {
     double value;
     switch (tok.kind) {
     case tkArgument:
-        value = parseArgument();
-        break;
+        return parseArgument();
     case tkInteger:
         value = IntegerLiteral(tok);
         tok.nextToken();
-        break;
+        return value;
     case tkReal:
         value = TextToReal(tok.raw);
         tok.nextToken();
-        break;
+        return value;
     case tkHex:
         value = HexToInt(tok.raw);
         tok.nextToken();
-        break;
+        return value;
     case tkIdent:
-        if (resolveName(value)) {
-            tok.nextToken();
-        } else {
-            value = externalFunction();
-        }
-        break;
+        if (!resolveName(value)) return externalFunction();
+        tok.nextToken();
+        return value;
     default:
+        // A second "~" lands here too: it cannot be doubled.
         if (!isSymbol('(')) raise(ErrorKind::Syntax);
         value = parseExpression();
         expect(')');
         tok.nextToken();
-        break;
+        return value;
     }
-    return complement ? Complement(value) : value;
 }
 
 // argument ::= "%0" | "%" N [ "[" expression ["," expression] "]" | "(" expression { "," expression } ")" ]
