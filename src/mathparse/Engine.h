@@ -84,6 +84,9 @@ public:
     }
 
 private:
+    double logicalChain(double left);
+    double parseComparison();
+    double compareChain(double left);
     double parseArgument();
     const TData& readArgument(const EventLink& link);
     int depth_ = 0;

@@ -21,7 +21,15 @@ double IntegerLiteral(const Tokenizer& tok) {
 // expression ::= relation { ("and" | "or" | "xor") relation }
 double Engine::parseExpression() {
     if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
-    double left = parseRelation();
+    double value = parseRelation();
+    if (tok.kind == tkIdent) value = logicalChain(value);
+    --depth_;
+    return value;
+}
+
+// The { ("and" | "or" | "xor") relation } part of an expression, after
+// its first relation `left`. Both operands are always evaluated.
+double Engine::logicalChain(double left) {
     while (tok.kind == tkIdent) {
         const std::string_view op = tok.text;
         if (op != "and" && op != "or" && op != "xor") break;
@@ -31,30 +39,37 @@ double Engine::parseExpression() {
         const bool value = first == 'a' ? (a && b) : first == 'o' ? (a || b) : (a != b);
         left = value ? 1.0 : 0.0;
     }
-    --depth_;
     return left;
 }
 
 // relation ::= ["not"] sum { compare sum }
 double Engine::parseRelation() {
     tok.nextToken();
-    const bool negate = isWord("not");
-    if (negate) tok.nextToken();
-    double value = parseSum();
-    if (tok.kind == tkCompare) {
-        bool holds = true;
-        double left = value;
-        while (tok.kind == tkCompare) {
-            const char op = tok.first;
-            tok.nextToken();
-            const double right = parseSum();
-            if (!Compare(op, left, right)) holds = false;
-            left = right;
-        }
-        value = holds ? 1.0 : 0.0;
+    if (isWord("not")) {
+        tok.nextToken();
+        return parseComparison() == 0 ? 1.0 : 0.0;
     }
-    if (negate) value = value == 0 ? 1.0 : 0.0;
-    return value;
+    return parseComparison();
+}
+
+// The sum { compare sum } part of a relation.
+double Engine::parseComparison() {
+    const double value = parseSum();
+    return tok.kind == tkCompare ? compareChain(value) : value;
+}
+
+// A chain of comparisons after its first operand `left`: 1.0 when every
+// neighbouring pair holds, else 0.0; every operand is evaluated.
+double Engine::compareChain(double left) {
+    bool holds = true;
+    while (tok.kind == tkCompare) {
+        const char op = tok.first;
+        tok.nextToken();
+        const double right = parseSum();
+        if (!Compare(op, left, right)) holds = false;
+        left = right;
+    }
+    return holds ? 1.0 : 0.0;
 }
 
 // sum ::= ["+" | "-"] term { ("+" | "-") term }
