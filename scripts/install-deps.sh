@@ -11,6 +11,7 @@ packages=(
   groff-base man-db dpkg-dev appstream
 )
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
+  packages+=(x11-utils)  # xev and xwininfo, for bench/startup.sh
   packages+=(libbenchmark-dev libmuparser-dev)
 fi
 
