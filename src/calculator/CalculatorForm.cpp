@@ -1,6 +1,7 @@
 #include "calculator/CalculatorForm.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <stdexcept>
 #include <string>
 
@@ -84,7 +85,9 @@ void CalculatorForm::CreateElements() {
     window.SetBounds(0, 0, kWindowWidth, kWindowHeight);
     window.SetColour(SystemColour::ButtonFace);
     window.SetFont(kWindowFont);
-    window.SetIcon(QIcon(QStringLiteral(":/ICON0")));
+    // The resource name has no suffix: naming the format spares a look-up of
+    // its type in the MIME database at start-up.
+    window.SetIcon(QIcon(QPixmap(QStringLiteral(":/ICON0"), "PNG")));
     window.Initialise();
 
     MinMaxSize& sizeLimit = Create("SizeLimit", sizeLimit_, window);
