@@ -1,8 +1,10 @@
 // Keystroke soak: the real calculator window, driven by a long run of seeded
-// random keystrokes over its four fields. After every keystroke the result
-// label must equal what a separate MathParse element and RealToFixedText give
-// for the fields as they stand, whenever that keystroke led to a calculation,
-// and must be unchanged otherwise.
+// random keystrokes over its four fields. After every keystroke nothing has
+// failed, every field holds a number text or one still being typed, exactly
+// the keystrokes that leave a number passing its field's check calculate,
+// and the result label equals what a separate MathParse element and
+// RealToFixedText give for the fields as they stand (unchanged when nothing
+// was calculated or the calculation failed, which shows the error box).
 //
 //   VELMORA_SOAK_KEYSTROKES  number of keystrokes (default 10000)
 //   VELMORA_SOAK_SEED        seed of the keystroke sequence (default: fresh)
@@ -59,6 +61,18 @@ const std::regex& NumberPattern() {
 
 bool IsNumber(const std::string& text) { return std::regex_match(text, NumberPattern()); }
 bool IsPartial(const std::string& text) { return !IsNumber(text) && IsNumber(text + "0"); }
+
+// Whether field f (power, sensitivity, frequency, margin) holds a number that
+// passes its check: power and margin not below 0, frequency above 0.
+bool PassesCheck(int f, const std::string& text) {
+    if (!IsNumber(text)) return false;
+    const double number = TextToReal(text);
+    return f == 1 || (f == 2 ? number > 0.0 : number >= 0.0);
+}
+
+// Whether the field writes this text itself: "0" into an emptied field, and
+// the checks' "0" for power and margin and "433" for the frequency.
+bool WrittenByField(int f, const std::string& text) { return text == "0" || (f == 2 && text == "433"); }
 
 std::string FieldText(Edit& edit) {
     std::string cp1251;
@@ -286,11 +300,11 @@ protected:
     }
 
     void TearDown() override {
-        qInstallMessageHandler(quietedHandler);
         qApp->removeEventFilter(&closer_);
         form_.reset();
         InstallMessageBoxService(nullptr);
         InstallTimerFacility(nullptr);
+        qInstallMessageHandler(quietedHandler);
         EXPECT_FALSE(OutermostFailurePending());
     }
 
@@ -355,6 +369,8 @@ TEST_F(KeystrokeSoakTest, LabelFollowsTheFieldsThroughRandomKeystrokes) {
     std::uint64_t failures = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         const Keystroke k = keys.Next();
+        const int f = FocusedField();
+        const std::string before = FieldText(*fields_[f]);
         const int calculationsBefore = counter_.count;
         const std::size_t boxesBefore = closer_.seen.size();
         Press(k);
@@ -380,35 +396,45 @@ TEST_F(KeystrokeSoakTest, LabelFollowsTheFieldsThroughRandomKeystrokes) {
         ASSERT_TRUE(FieldHasFocus()) << "the focus left the fields" << history();
         // A field at rest holds a number text or a text still being typed,
         // never one that its filter should have undone.
-        for (int f = 0; f < 4; ++f) {
-            ASSERT_TRUE(IsNumber(texts[f]) || (IsPartial(texts[f]) && !texts[f].empty()))
-                << "field " << f << " holds \"" << texts[f] << "\"" << history();
+        for (int g = 0; g < 4; ++g) {
+            ASSERT_TRUE(IsNumber(texts[g]) || (IsPartial(texts[g]) && !texts[g].empty()))
+                << "field " << g << " holds \"" << texts[g] << "\"" << history();
         }
 
         const int ran = counter_.count - calculationsBefore;
         ASSERT_LE(ran, 1) << "one keystroke, one calculation at most" << history();
-        std::vector<BoxCloser::Seen> expectedBoxes;
+        // Only a keystroke that leaves a number passing its field's check
+        // calculates. The other way round: a keystroke that takes a field
+        // from one such number to another calculates, unless the new text is
+        // one the field writes itself (the typed text may have been emptied
+        // or failed the check). A field text that differs from the field's
+        // accepted text is either partial or written by the field after its
+        // accepted text failed the check, so an accepted text put back after
+        // a rejected keystroke never passes here.
         if (ran == 1) {
-            // Only a number that passes its field's check calculates; the
-            // others are set back without a calculation.
-            const int f = FocusedField();
-            ASSERT_TRUE(IsNumber(texts[f])) << history();
-            const double number = TextToReal(texts[f]);
-            ASSERT_TRUE(f == 1 || (f == 2 ? number > 0.0 : number >= 0.0))
-                << "field " << f << " calculated with " << number << history();
+            ASSERT_TRUE(PassesCheck(f, texts[f])) << "field " << f << " calculated" << history();
+        } else if (texts[f] != before && PassesCheck(f, before) && PassesCheck(f, texts[f]) &&
+                   !WrittenByField(f, texts[f])) {
+            FAIL() << "field " << f << " went from \"" << before << "\" to \"" << texts[f]
+                   << "\" without a calculation" << history();
+        }
+        // A calculation that succeeds shows its figure; one that fails shows
+        // the error box and leaves the label as it was.
+        std::string error;
+        if (ran == 1) {
             ++calculations;
             std::string out;
             if (expected.Calculate(texts, out)) {
                 expectedLabel = out;
             } else {
                 ++failures;
-                expectedBoxes.push_back({WindowText(MathParse::kMessageCaption), WindowText(out)});
+                error = out;
             }
         }
-        ASSERT_EQ(closer_.seen.size() - boxesBefore, expectedBoxes.size()) << history();
-        if (!expectedBoxes.empty()) {
-            EXPECT_EQ(closer_.seen.back().caption.toStdString(), expectedBoxes[0].caption.toStdString());
-            ASSERT_EQ(closer_.seen.back().text.toStdString(), expectedBoxes[0].text.toStdString()) << history();
+        ASSERT_EQ(closer_.seen.size() - boxesBefore, error.empty() ? 0u : 1u) << history();
+        if (!error.empty()) {
+            EXPECT_EQ(closer_.seen.back().caption, WindowText(MathParse::kMessageCaption));
+            ASSERT_EQ(closer_.seen.back().text.toStdString(), WindowText(error).toStdString()) << history();
         }
         ASSERT_EQ(Label().toStdString(), expectedLabel) << history();
     }
