@@ -251,9 +251,9 @@ private:
     // A short text, mostly of number characters, now and then one of the
     // texts that a field must not take or must take with care.
     QString PasteText() {
-        static const char* const special[] = {"", "-", "1e400", "-1e308", "1e-400", "0", "00", "-0", "1 e 5", "+.5e-2",
+        static const char* const oddTexts[] = {"", "-", "1e400", "-1e308", "1e-400", "0", "00", "-0", "1 e 5", "+.5e-2",
                                               "12\t", "1,5", "\xC2\xA0" "1", "\xD0\xB6", "\xE4\xB8\xAD", "1e5 "};
-        if (Pick(5) == 0) return QString::fromUtf8(special[Pick(static_cast<int>(std::size(special)))]);
+        if (Pick(5) == 0) return QString::fromUtf8(oddTexts[Pick(static_cast<int>(std::size(oddTexts)))]);
         const char* const alphabet = "0123456789012345.-+eE \t,a";
         std::string text;
         for (int n = Pick(7); n > 0; --n) text += alphabet[Pick(25)];
