@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core fontconfig
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
-  dbus at-spi2-core python3-pyatspi
+  x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(libbenchmark-dev libmuparser-dev)
