@@ -43,6 +43,7 @@ def main():
     # bus of its own: the script runs itself again under dbus-run-session.
     if os.environ.get("VELMORA_A11Y_SESSION") != "1":
         os.environ["VELMORA_A11Y_SESSION"] = "1"
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # a desktop's own bus
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
     try:
         import pyatspi
