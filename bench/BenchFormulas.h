@@ -1,6 +1,7 @@
 // The formulas and inputs that both engines are measured on.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,26 @@ inline const char* const kPeerLong = "sqrt((a - b)^2 + (c - d)^2) * sin((a + 1.5
 inline constexpr double kArgs[4] = {1, -90, 433, 20};
 inline constexpr int kVariants = 1024;
 
-// 1,024 texts of one formula that differ in one constant ("33" becomes
-// "330", "331", ... in the range formula), so that no engine can reuse a parse.
+// 1,024 texts of one formula that differ in one constant, which gets four
+// more decimals: "33" becomes "33.0000", "33.0001", ... "33.1023", and "1.5"
+// becomes "1.50000" ... "1.51023". The texts are all of one length and their
+// values stay realistic, so that no engine can reuse a parse and every
+// variant costs the same.
 inline std::vector<std::string> Variants(const std::string& formula, const std::string& constant) {
     std::vector<std::string> out;
     const auto at = formula.find(constant);
+    const bool hasPoint = constant.find('.') != std::string::npos;
     for (int i = 0; i < kVariants; ++i) {
+        char decimals[8];
+        std::snprintf(decimals, sizeof decimals, "%04d", i);
         std::string text = formula;
-        text.replace(at, constant.size(), constant + "0" + std::to_string(i));
+        text.replace(at, constant.size(), constant + (hasPoint ? "" : ".") + decimals);
         out.push_back(text);
     }
     return out;
 }
+
+// Argument 1 in the repeated runs: 1, 1.25, ... 30, then 1 again.
+inline double NextPower(double a) { return a < 30 ? a + 0.25 : 1; }
 
 }  // namespace velmora::bench

@@ -6,13 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "BenchFormulas.h"
-#include "mathparse/MathParse.h"
+#include "EngineRig.h"
 
 namespace velmora::bench {
 namespace {
 
+// The peer's parser with a, b, c, d bound to the four arguments.
 struct PeerRig {
     mu::Parser parser;
     double a = kArgs[0], b = kArgs[1], c = kArgs[2], d = kArgs[3];
@@ -26,74 +28,67 @@ struct PeerRig {
     }
 };
 
+// One-shot: a fresh expression string, SetExpr, then Eval.
 void PeerOneShot(benchmark::State& state, const char* formula, const char* constant) {
     const auto variants = Variants(formula, constant);
     PeerRig rig(variants[0]);
     std::size_t i = 0;
     for (auto _ : state) {
-        rig.parser.SetExpr(variants[i++ & (kVariants - 1)]);
+        rig.parser.SetExpr(variants[i++ % kVariants]);
         benchmark::DoNotOptimize(rig.parser.Eval());
     }
 }
 BENCHMARK_CAPTURE(PeerOneShot, R, kPeerRange, "33");
 BENCHMARK_CAPTURE(PeerOneShot, L, kPeerLong, "1.5");
 
+// Repeated: Eval after changing a variable.
 void PeerRepeated(benchmark::State& state, const char* formula) {
     PeerRig rig(formula);
     for (auto _ : state) {
-        rig.a = rig.a < 30 ? rig.a + 0.25 : 1;
+        rig.a = NextPower(rig.a);
         benchmark::DoNotOptimize(rig.parser.Eval());
     }
 }
 BENCHMARK_CAPTURE(PeerRepeated, R, kPeerRange);
 BENCHMARK_CAPTURE(PeerRepeated, L, kPeerLong);
 
-// Both engines must give the same values (to 1e-12, relative) on every
-// variant before their speeds mean anything; a mismatch stops the run.
-struct AgreementCheck {
-    AgreementCheck() {
-        struct Pair { const char* ours; const char* peer; const char* constant; };
-        const Pair pairs[] = {{kRange, kPeerRange, "33"}, {kLong, kPeerLong, "1.5"}};
-        for (const Pair& p : pairs) {
-            const auto ours = Variants(p.ours, p.constant);
-            const auto peer = Variants(p.peer, p.constant);
-            for (std::size_t i = 0; i < ours.size(); i += 97) {
-                PeerRig peerRig(peer[i]);
-                const double expected = peerRig.parser.Eval();
-                const double got = Evaluate(ours[i]);
-                if (!(std::fabs(got - expected) <= 1e-12 * std::fmax(1.0, std::fabs(expected)))) {
-                    std::fprintf(stderr, "engines disagree on %s: %.17g vs %.17g\n", ours[i].c_str(), got, expected);
-                    std::exit(1);
-                }
-            }
-        }
-    }
+bool Agree(double ours, double peer) { return std::fabs(ours - peer) <= 1e-12 * std::fmax(1.0, std::fabs(peer)); }
 
-    static double Evaluate(const std::string& formula);
-} agreementCheck;
-
-struct Source {
-    double value;
-    void Value(TData& answer, std::uint16_t) { MakeReal(answer, value); }
-};
-
-double AgreementCheck::Evaluate(const std::string& formula) {
-    ActivateLinks();
-    MathParse parser;
-    Source args[4] = {{kArgs[0]}, {kArgs[1]}, {kArgs[2]}, {kArgs[3]}};
-    parser.SetArgCount(4);
-    parser.SetFormula(formula);
-    parser.SetResultType(MathParse::rtReal);
-    parser.SetDefault(0.0);
-    for (int k = 0; k < 4; ++k) parser.Arg(k + 1) = MakeLink<&Source::Value>(0, args[k]);
-    TData v;
-    Fire(MakeLink<&MathParse::calc>(0, parser), v);
-    if (parser.ErrorIndex() != -1) {
-        std::fprintf(stderr, "our engine failed on %s\n", formula.c_str());
-        std::exit(1);
-    }
-    return parser.CurrentResult();
+[[noreturn]] void Disagree(const std::string& formula, double a, double ours, double peer) {
+    std::fprintf(stderr, "engines disagree on %s with %%1 = %g: %.17g against %.17g\n", formula.c_str(), a, ours, peer);
+    std::exit(1);
 }
+
+// Both engines must give the same values (to 1e-12, relative) before their
+// speeds mean anything: every one-shot variant, and every value of argument 1
+// that the repeated runs go through. A mismatch or a failure stops the run.
+void CheckAgreement(const char* ours, const char* peer, const char* constant) {
+    const auto ourTexts = Variants(ours, constant);
+    const auto peerTexts = Variants(peer, constant);
+    for (int i = 0; i < kVariants; ++i) {
+        Rig rig(ourTexts[i]);
+        PeerRig peerRig(peerTexts[i]);
+        const double got = rig.Calc();
+        const double expected = peerRig.parser.Eval();
+        if (rig.Failed() || !Agree(got, expected)) Disagree(ourTexts[i], kArgs[0], got, expected);
+    }
+    Rig rig(ours);
+    PeerRig peerRig(peer);
+    double a = kArgs[0];
+    do {
+        rig.args[0].value = peerRig.a = a;
+        const double got = rig.Calc();
+        const double expected = peerRig.parser.Eval();
+        if (rig.Failed() || !Agree(got, expected)) Disagree(ours, a, got, expected);
+        a = NextPower(a);
+    } while (a != kArgs[0]);
+}
+
+const bool agreementChecked = [] {
+    CheckAgreement(kRange, kPeerRange, "33");
+    CheckAgreement(kLong, kPeerLong, "1.5");
+    return true;
+}();
 
 }  // namespace
 }  // namespace velmora::bench

@@ -8,9 +8,11 @@ packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core fontconfig
-  groff-base man-db dpkg-dev appstream
+  groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
+  x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
+  packages+=(x11-utils)  # xev and xwininfo, for bench/startup.sh
   packages+=(libbenchmark-dev libmuparser-dev)
 fi
 if [ "${VELMORA_FUZZ:-}" = 1 ]; then

@@ -1,6 +1,7 @@
 #include "calculator/CalculatorForm.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <stdexcept>
 #include <string>
 
@@ -34,9 +35,17 @@ TData Real(double x) {
     return v;
 }
 
-void SetUpField(Edit& edit, int top, const char* text, const char* accessibleName) {
+// What a screen reader says for an element: its name (the caption with the
+// unit, in the language of the caption) and a description after it.
+struct Spoken {
+    const char* name;
+    const char* description;
+};
+
+void SetUpField(Edit& edit, int top, const char* text, const Spoken& spoken) {
     edit.SetBounds(255, top, 80, 20);
-    edit.SetAccessibleName(Cp(accessibleName));
+    edit.SetAccessibleName(Cp(spoken.name));
+    edit.SetAccessibleDescription(Cp(spoken.description));
     edit.SetColour(SystemColour::Window);
     edit.SetFont(kFieldFont);
     edit.SetInitialText(text);
@@ -84,7 +93,9 @@ void CalculatorForm::CreateElements() {
     window.SetBounds(0, 0, kWindowWidth, kWindowHeight);
     window.SetColour(SystemColour::ButtonFace);
     window.SetFont(kWindowFont);
-    window.SetIcon(QIcon(QStringLiteral(":/ICON0")));
+    // The resource name has no suffix: naming the format spares a look-up of
+    // its type in the MIME database at start-up.
+    window.SetIcon(QIcon(QPixmap(QStringLiteral(":/ICON0"), "PNG")));
     window.Initialise();
 
     MinMaxSize& sizeLimit = Create("SizeLimit", sizeLimit_, window);
@@ -92,10 +103,14 @@ void CalculatorForm::CreateElements() {
     sizeLimit.SetMaxSize(kWindowWidth, kWindowHeight);
     sizeLimit.SetActive(true);
 
-    SetUpField(Create("PowerEdit", powerEdit_, window), 15, "1", "Мощность передатчика, dBm");
-    SetUpField(Create("SensitivityEdit", sensitivityEdit_, window), 45, "-90", "Чувствительность приемника, dBm");
-    SetUpField(Create("FrequencyEdit", frequencyEdit_, window), 75, "433", "Рабочая частота, MHz");
-    SetUpField(Create("MarginEdit", marginEdit_, window), 105, "20", "Запас по энергетике канала, dB");
+    SetUpField(Create("PowerEdit", powerEdit_, window), 15, "1",
+               {"Мощность передатчика, dBm", "Число; отрицательная мощность заменяется на 0"});
+    SetUpField(Create("SensitivityEdit", sensitivityEdit_, window), 45, "-90",
+               {"Чувствительность приемника, dBm", "Число, обычно отрицательное"});
+    SetUpField(Create("FrequencyEdit", frequencyEdit_, window), 75, "433",
+               {"Рабочая частота, MHz", "Число; частота 0 и меньше заменяется на 433"});
+    SetUpField(Create("MarginEdit", marginEdit_, window), 105, "20",
+               {"Запас по энергетике канала, dB", "Число; отрицательный запас заменяется на 0"});
 
     SetUpLabel(Create("RangeCaptionLabel", rangeCaptionLabel_, window), 20, 152, 145, 20, "Расчетная дальность");
 
@@ -136,6 +151,9 @@ void CalculatorForm::CreateElements() {
     resultLabel.SetAlignment(Qt::AlignRight);
     resultLabel.SetAutoSize(false);
     resultLabel.SetCaption("0");
+    resultLabel.SetAccessibleName(Cp("Расчетная дальность, км"));
+    resultLabel.SetAccessibleNameShowsCaption(true);
+    resultLabel.SetAccessibleDescription(Cp("Пересчитывается при каждом изменении полей"));
 
     SetUpCheck(Create("MarginCheck", marginCheck_), If_else::opLess);
     Create("MarginReset", marginReset_).StoredData = Real(0.0);
@@ -148,7 +166,10 @@ void CalculatorForm::CreateElements() {
     checkHub.SetInCount(3);
     checkHub.SetOutCount(1);
 
-    Create("InfoBar", infoBar_, window).SetSimpleText(Cp(kStatusText));
+    StatusBar& infoBar = Create("InfoBar", infoBar_, window);
+    infoBar.SetSimpleText(Cp(kStatusText));
+    infoBar.SetAccessibleName(Cp("Status line"));
+    infoBar.SetAccessibleDescription(Cp("Authors and year of Velmora"));
 
     ConvertorEx& rangeFormatter = Create("RangeFormatter", rangeFormatter_);
     rangeFormatter.Mode = 15;

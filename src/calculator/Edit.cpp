@@ -38,6 +38,10 @@ void Edit::SetColour(SystemColour colour) {
 
 void Edit::SetAccessibleName(const std::string& cp1251) { control_->setAccessibleName(WindowText(cp1251)); }
 
+void Edit::SetAccessibleDescription(const std::string& cp1251) {
+    control_->setAccessibleDescription(WindowText(cp1251));
+}
+
 void Edit::SetInitialText(const std::string& cp1251) {
     acceptedText_ = cp1251;
     WriteQuietly(cp1251);

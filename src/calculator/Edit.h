@@ -27,8 +27,10 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void SetFont(const FontSetting& font);
     void SetColour(SystemColour colour);
-    // The name that assistive technology reads out for the field.
+    // The name that assistive technology reads out for the field, and the
+    // longer description it offers after the name.
     void SetAccessibleName(const std::string& cp1251);
+    void SetAccessibleDescription(const std::string& cp1251);
     // Puts the first text in; it becomes the accepted text and is not reported.
     void SetInitialText(const std::string& cp1251);
 

@@ -40,12 +40,34 @@ void Label::SetCaption(const std::string& cp1251) {
     caption_ = cp1251;
     control_->setText(WindowText(cp1251));
     FitCaption();
+    if (nameShowsCaption_) UpdateAccessibleName();
+}
+
+void Label::SetAccessibleName(const std::string& cp1251) {
+    accessibleName_ = cp1251;
+    UpdateAccessibleName();
+}
+
+void Label::SetAccessibleDescription(const std::string& cp1251) {
+    control_->setAccessibleDescription(WindowText(cp1251));
+}
+
+void Label::SetAccessibleNameShowsCaption(bool shows) {
+    nameShowsCaption_ = shows;
+    UpdateAccessibleName();
 }
 
 void Label::setText(TData& v, std::uint16_t) { SetCaption(ReadAsText(v, Text, "")); }
 
 void Label::FitCaption() {
     if (autoSize_) control_->resize(control_->sizeHint());
+}
+
+void Label::UpdateAccessibleName() {
+    QString name = WindowText(accessibleName_);
+    if (nameShowsCaption_) name += QStringLiteral(": ") + control_->text().trimmed();
+    // Setting the name tells assistive technology that it changed.
+    if (name != control_->accessibleName()) control_->setAccessibleName(name);
 }
 
 }  // namespace velmora

@@ -31,6 +31,14 @@ public:
     void SetAutoSize(bool autoSize);
     void SetCaption(const std::string& cp1251);
     const std::string& Caption() const { return caption_; }
+    // The name and description that assistive technology reads out for the
+    // label. Without a name it reads the caption.
+    void SetAccessibleName(const std::string& cp1251);
+    void SetAccessibleDescription(const std::string& cp1251);
+    // When on, the accessible name is the name set above, ": " and the
+    // caption without its padding spaces, renewed whenever the caption is
+    // set; the change of name is what a screen reader hears of a new caption.
+    void SetAccessibleNameShowsCaption(bool shows);
 
     // Input: sets the caption.
     void setText(TData& v, std::uint16_t index);
@@ -41,10 +49,13 @@ public:
 
 private:
     void FitCaption();
+    void UpdateAccessibleName();
 
     std::unique_ptr<QLabel> control_;
     std::string caption_;
+    std::string accessibleName_;
     bool autoSize_ = false;
+    bool nameShowsCaption_ = false;
 };
 
 }  // namespace velmora

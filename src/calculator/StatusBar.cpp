@@ -25,6 +25,12 @@ void StatusBar::SetSimpleText(const std::string& cp1251) {
     PlaceAtBottom();
 }
 
+void StatusBar::SetAccessibleName(const std::string& cp1251) { control_->setAccessibleName(WindowText(cp1251)); }
+
+void StatusBar::SetAccessibleDescription(const std::string& cp1251) {
+    control_->setAccessibleDescription(WindowText(cp1251));
+}
+
 void StatusBar::PlaceAtBottom() {
     const int height = control_->sizeHint().height();
     control_->setGeometry(0, window_.height() - height, window_.width(), height);

@@ -22,6 +22,10 @@ public:
     // leading tab is centred, after two it is right-aligned.
     void SetSimpleText(const std::string& cp1251);
     const std::string& SimpleText() const { return text_; }
+    // The name and description that assistive technology reads out for the
+    // status line.
+    void SetAccessibleName(const std::string& cp1251);
+    void SetAccessibleDescription(const std::string& cp1251);
 
     QStatusBar& Control() { return *control_; }
     const QLabel& Part() const { return *part_; }

@@ -3,6 +3,7 @@
 //   velmora /ih    shows the information box only
 // Exit code 0, or 1 after a failure that reached the outermost level.
 #include <QIcon>
+#include <QPixmap>
 #include <string>
 
 #include "calculator/CalculatorForm.h"
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
     velmora::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/ICON0")));
+    // The resource name has no suffix: naming the format spares a look-up of
+    // its type in the MIME database at start-up.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ICON0"), "PNG")));
 
     velmora::OutermostFailure failure;
     try {

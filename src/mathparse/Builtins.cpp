@@ -27,7 +27,7 @@ bool OutOfTrigRange(Extended t) { return !(std::fabs(t) < kTwo63); }
 // e^x stored as a 64-bit real, the base of the hyperbolic functions.
 double StoredExp(Extended x) { return StoreReal(Exp(x)); }
 
-Extended Ln80(Extended y) { return LogBase(E80(), y); }
+Extended Ln80(Extended y) { return LogBaseE80(y); }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ double OneArgument(Name f, double x, double k) {
     case Name::Arcsh: return StoreReal(Ln80(X + SquareRoot(X * X + 1)));
     case Name::Arcth: return StoreReal(Ln80(Quotient(1 + X, 1 - X)) / 2);
     case Name::Arccth: return StoreReal(Ln80(Quotient(X + 1, X - 1)) / 2);
-    case Name::Lg: return StoreReal(LogBase(10.0L, X));
+    case Name::Lg: return StoreReal(LogBaseTen(X));
     case Name::Ln: return StoreReal(Ln80(X));
     case Name::Exp: return StoreReal(Exp(X));
     case Name::Sqr: return StoreReal(X * X);

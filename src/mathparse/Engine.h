@@ -44,6 +44,9 @@ public:
     std::int16_t errorIndex = -1;
     std::int16_t errorPosition = -1;
     TData lastCalc;
+    // The record that argument reads are answered in, kept so that a read
+    // neither builds nor destroys one.
+    TData answer;
     std::vector<double> cache;
     std::vector<std::uint8_t> marks;
     std::vector<EventLink> links;
@@ -57,6 +60,7 @@ public:
     double parsePower();
     double parseBits();
     double parseFactor();
+    double parseOperand();
 
     // Built-in names (Builtins.cpp): computes the value of a known name's
     // whole form and answers true, or answers false for an unknown name.
@@ -80,7 +84,11 @@ public:
     }
 
 private:
+    double logicalChain(double left);
+    double parseComparison();
+    double compareChain(double left);
     double parseArgument();
+    const TData& readArgument(const EventLink& link);
     int depth_ = 0;
 };
 

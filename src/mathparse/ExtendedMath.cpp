@@ -57,6 +57,15 @@ inline Extended RoundToWhole(Extended x) {
     return r;
 }
 
+// A whole number within the 64-bit range as an integer. fistp converts in
+// the processor's rounding mode, which leaves a whole number as it is; a C++
+// cast would truncate, which needs two switches of the control word.
+inline std::int64_t WholeToInt64(Extended whole) {
+    std::int64_t n;
+    __asm__("fistpll %0" : "=m"(n) : "t"(whole) : "st");
+    return n;
+}
+
 // log2 x, with the faults of a logarithm.
 Extended Log2(Extended x) {
     if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
@@ -73,18 +82,30 @@ void RaiseNotFinite(double stored) {
 std::int64_t RoundToInt64(Extended x) {
     const Extended r = RoundToWhole(x);
     if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return static_cast<std::int64_t>(r);
+    return WholeToInt64(r);
 }
 
 std::int64_t TruncToInt64(Extended x) {
     const Extended r = std::truncl(x);
     if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return static_cast<std::int64_t>(r);
+    return WholeToInt64(r);
 }
 
 Extended LogBase(Extended b, Extended y) {
     const Extended numerator = Log2(y);
     return Quotient(numerator, Log2(b));
+}
+
+// log2 of a fixed base is the same value whenever the processor computes
+// it, so the first computation serves every later one.
+Extended LogBaseTen(Extended y) {
+    static const Extended log2Ten = Log2(10.0L);
+    return Quotient(Log2(y), log2Ten);
+}
+
+Extended LogBaseE80(Extended y) {
+    static const Extended log2E80 = Log2(E80());
+    return Quotient(Log2(y), log2E80);
 }
 
 Extended NaturalLog(Extended x) {
@@ -100,8 +121,8 @@ Extended Exp(Extended t) {
     const Extended f = u - n;
     const Extended twoF = F2xm1(f) + 1.0L;
     // Beyond these the scaled value is infinite or zero anyway.
-    const Extended scale = std::fmax(-20000.0L, std::fmin(20000.0L, n));
-    return std::scalbnl(twoF, static_cast<int>(scale));
+    const Extended scale = n < -20000 ? -20000.0L : n > 20000 ? 20000.0L : n;
+    return std::scalbnl(twoF, static_cast<int>(WholeToInt64(scale)));
 }
 
 Extended Angle2(Extended y, Extended x) { return Fpatan(y, x); }
@@ -115,9 +136,8 @@ Extended SquareRoot(Extended x) {
     return std::sqrt(x);
 }
 
-Extended Quotient(Extended x, Extended y) {
-    if (y == 0) RaiseFloatFault(x == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
-    return x / y;
+void RaiseZeroDivisor(Extended dividend) {
+    RaiseFloatFault(dividend == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
 }
 
 Extended E80() {

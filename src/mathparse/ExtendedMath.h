@@ -32,6 +32,10 @@ std::int64_t TruncToInt64(Extended x);
 
 // log2(y) / log2(b); y <= 0, b <= 0 and b = 1 are faults.
 Extended LogBase(Extended b, Extended y);
+// LogBase(10, y) and LogBase(E80(), y): the same values, with log2 of the
+// base computed once.
+Extended LogBaseTen(Extended y);
+Extended LogBaseE80(Extended y);
 // The natural logarithm as the processor gives it (ln 2 * log2 x); x <= 0 is a fault.
 Extended NaturalLog(Extended x);
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
@@ -44,8 +48,15 @@ Extended Cosine(Extended x);
 Extended Tangent(Extended x);
 // Square root; a negative x is an invalid operation.
 Extended SquareRoot(Extended x);
+// Raises the fault of a zero divisor: invalid operation for 0/0, else
+// division by zero.
+[[noreturn]] void RaiseZeroDivisor(Extended dividend);
+
 // x / y; a zero divisor is a division by zero.
-Extended Quotient(Extended x, Extended y);
+inline Extended Quotient(Extended x, Extended y) {
+    if (__builtin_expect(y == 0, 0)) RaiseZeroDivisor(x);
+    return x / y;
+}
 
 // The 80-bit value nearest to 2.718281828459045, the base of ln and of the
 // inverse hyperbolic functions (not the 80-bit value nearest to e).

@@ -74,10 +74,32 @@ void Engine::run() {
     running = false;
 }
 
+// What ReadValue answers for `link` with the last calc value and no default,
+// in the reused record: the linked answer unless it is dtNoData, else the
+// head of the last calc value, which the read consumes.
+const TData& Engine::readArgument(const EventLink& link) {
+    // Cleared as a new record would be; the text keeps its storage.
+    answer.Kind = dtNull;
+    answer.IntValue = 0;
+    answer.TextValue.clear();
+    answer.RealValue = 0.0;
+    answer.ContinueWith = nullptr;
+    answer.Next = nullptr;
+    answer.Items = nullptr;
+    answer.Cells = nullptr;
+    if (link.Linked()) {
+        AskLink(link, answer);
+        answer.Next = nullptr;
+        if (answer.Kind != dtNoData) return answer;
+    }
+    answer = ReadValue(lastCalc, EventLink{});
+    return answer;
+}
+
 double Engine::argumentValue(std::int32_t k) {
     const std::size_t i = static_cast<std::size_t>(k) - 1;
     if (marks[i] == 0) {
-        const TData answer = ReadValue(lastCalc, links[i]);
+        const TData& answer = readArgument(links[i]);
         // An error value from another MathParse keeps its kind.
         if (answer.Kind == dtNull && answer.TextValue == kErrorValueText) {
             raise(answer.IntValue <= 0 ? ErrorKind::Syntax : ErrorKind::Calculation);

@@ -6,10 +6,6 @@
 
 namespace velmora::mathparse {
 
-double Divide(double a, double b) {
-    return StoreReal(Quotient(static_cast<Extended>(a), static_cast<Extended>(b)));
-}
-
 double IntegerDivide(double a, double b) {
     const std::int64_t n = RoundToInt64(a);
     const std::int64_t d = RoundToInt64(b);
@@ -72,6 +68,12 @@ Extended IntPower(Extended x, std::int32_t k) {
 }
 
 double Power(double x, double y) {
+    // A whole exponent within 32 bits, the usual case, is recognised without
+    // the rounding steps below, which give the same integer for it.
+    if (y >= -0x1p31 && y < 0x1p31) {
+        const auto whole = static_cast<std::int32_t>(y);
+        if (whole == y) return StoreReal(IntPower(x, whole));
+    }
     const std::int64_t n = RoundToInt64(y);
     const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
     if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));

@@ -13,7 +13,7 @@ inline double Add(double a, double b) { return StoreReal(static_cast<Extended>(a
 inline double Subtract(double a, double b) { return StoreReal(static_cast<Extended>(a) - b); }
 inline double Multiply(double a, double b) { return StoreReal(static_cast<Extended>(a) * b); }
 // A zero divisor (0/0 included) is a fault.
-double Divide(double a, double b);
+inline double Divide(double a, double b) { return StoreReal(Quotient(a, b)); }
 
 // Integer operators: both operands rounded to 64-bit integers (ties to even).
 // div truncates toward zero; mod has the sign of the dividend; a divisor that

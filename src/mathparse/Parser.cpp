@@ -10,14 +10,10 @@ namespace velmora::mathparse {
 
 namespace {
 
-// The value of a literal of decimal digits, as TextToReal reads it. Up to 15
-// digits every step of its scan is an exact integer below 2^53, so summing
-// the digits directly gives the same value without the rounding steps.
-double IntegerLiteral(std::string_view digits) {
-    if (digits.size() > 15) return TextToReal(digits);
-    std::int64_t n = 0;
-    for (char c : digits) n = n * 10 + (c - '0');
-    return static_cast<double>(n);
+// The value of a tkInteger token, as TextToReal reads its digits.
+double IntegerLiteral(const Tokenizer& tok) {
+    if (tok.raw.size() > Tokenizer::kExactDigits) return TextToReal(tok.raw);
+    return static_cast<double>(static_cast<std::int64_t>(tok.integer));  // below 10^15
 }
 
 }  // namespace
@@ -25,7 +21,15 @@ double IntegerLiteral(std::string_view digits) {
 // expression ::= relation { ("and" | "or" | "xor") relation }
 double Engine::parseExpression() {
     if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
-    double left = parseRelation();
+    double value = parseRelation();
+    if (tok.kind == tkIdent) value = logicalChain(value);
+    --depth_;
+    return value;
+}
+
+// The { ("and" | "or" | "xor") relation } part of an expression, after
+// its first relation `left`. Both operands are always evaluated.
+double Engine::logicalChain(double left) {
     while (tok.kind == tkIdent) {
         const std::string_view op = tok.text;
         if (op != "and" && op != "or" && op != "xor") break;
@@ -35,30 +39,37 @@ double Engine::parseExpression() {
         const bool value = first == 'a' ? (a && b) : first == 'o' ? (a || b) : (a != b);
         left = value ? 1.0 : 0.0;
     }
-    --depth_;
     return left;
 }
 
 // relation ::= ["not"] sum { compare sum }
 double Engine::parseRelation() {
     tok.nextToken();
-    const bool negate = isWord("not");
-    if (negate) tok.nextToken();
-    double value = parseSum();
-    if (tok.kind == tkCompare) {
-        bool holds = true;
-        double left = value;
-        while (tok.kind == tkCompare) {
-            const char op = tok.first;
-            tok.nextToken();
-            const double right = parseSum();
-            if (!Compare(op, left, right)) holds = false;
-            left = right;
-        }
-        value = holds ? 1.0 : 0.0;
+    if (isWord("not")) {
+        tok.nextToken();
+        return parseComparison() == 0 ? 1.0 : 0.0;
     }
-    if (negate) value = value == 0 ? 1.0 : 0.0;
-    return value;
+    return parseComparison();
+}
+
+// The sum { compare sum } part of a relation.
+double Engine::parseComparison() {
+    const double value = parseSum();
+    return tok.kind == tkCompare ? compareChain(value) : value;
+}
+
+// A chain of comparisons after its first operand `left`: 1.0 when every
+// neighbouring pair holds, else 0.0; every operand is evaluated.
+double Engine::compareChain(double left) {
+    bool holds = true;
+    while (tok.kind == tkCompare) {
+        const char op = tok.first;
+        tok.nextToken();
+        const double right = parseSum();
+        if (!Compare(op, left, right)) holds = false;
+        left = right;
+    }
+    return holds ? 1.0 : 0.0;
 }
 
 // sum ::= ["+" | "-"] term { ("+" | "-") term }
@@ -76,8 +87,12 @@ double Engine::parseSum() {
     return value;
 }
 
+// Levels 4 to 6 are compiled into the sum level that calls them, so that an
+// operand costs one call (of parseFactor) rather than four; each still reads
+// as the rule it implements.
+
 // term ::= power { ("*" | "/" | "div" | "mod") power }
-double Engine::parseTerm() {
+[[gnu::always_inline]] inline double Engine::parseTerm() {
     double value = parsePower();
     for (;;) {
         char op;
@@ -100,7 +115,7 @@ double Engine::parseTerm() {
 }
 
 // power ::= bits { "^" bits }
-double Engine::parsePower() {
+[[gnu::always_inline]] inline double Engine::parsePower() {
     double value = parseBits();
     while (isSymbol('^')) {
         tok.nextToken();
@@ -111,7 +126,7 @@ double Engine::parsePower() {
 }
 
 // bits ::= factor { ("&" | "|" | "!" | "<<" | ">>") factor }
-double Engine::parseBits() {
+[[gnu::always_inline]] inline double Engine::parseBits() {
     double value = parseFactor();
     while (tok.kind == tkBitwise) {
         const char op = tok.first;
@@ -122,42 +137,43 @@ double Engine::parseBits() {
     return value;
 }
 
-// factor ::= ["~"] ( argument | "(" expression ")" | number | hex | name )
+// factor ::= ["~"] operand
 double Engine::parseFactor() {
-    const bool complement = isSymbol('~');
-    if (complement) tok.nextToken();
+    if (!isSymbol('~')) return parseOperand();
+    tok.nextToken();
+    return Complement(parseOperand());
+}
+
+// operand ::= argument | "(" expression ")" | number | hex | name
+double Engine::parseOperand() {
     double value;
     switch (tok.kind) {
     case tkArgument:
-        value = parseArgument();
-        break;
+        return parseArgument();
     case tkInteger:
-        value = IntegerLiteral(tok.raw);
+        value = IntegerLiteral(tok);
         tok.nextToken();
-        break;
+        return value;
     case tkReal:
         value = TextToReal(tok.raw);
         tok.nextToken();
-        break;
+        return value;
     case tkHex:
         value = HexToInt(tok.raw);
         tok.nextToken();
-        break;
+        return value;
     case tkIdent:
-        if (resolveName(value)) {
-            tok.nextToken();
-        } else {
-            value = externalFunction();
-        }
-        break;
+        if (!resolveName(value)) return externalFunction();
+        tok.nextToken();
+        return value;
     default:
+        // A second "~" lands here too: it cannot be doubled.
         if (!isSymbol('(')) raise(ErrorKind::Syntax);
         value = parseExpression();
         expect(')');
         tok.nextToken();
-        break;
+        return value;
     }
-    return complement ? Complement(value) : value;
 }
 
 // argument ::= "%0" | "%" N [ "[" expression ["," expression] "]" | "(" expression { "," expression } ")" ]

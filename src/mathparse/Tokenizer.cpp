@@ -60,7 +60,11 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
-inline bool Is(char c, ByteClass cls) { return (kTables.classes[static_cast<unsigned char>(c)] & cls) != 0; }
+inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
+inline bool Is(char c, ByteClass cls) { return (ClassOf(c) & cls) != 0; }
+inline Start StartOf(char c) { return static_cast<Start>(kTables.starts[static_cast<unsigned char>(c)]); }
+// The value of a digit byte; above 9 for every other byte.
+inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
 // Texts of the comparison tokens; the two-byte forms are stored as one-byte codes.
 constexpr std::string_view kLess = "<", kGreater = ">", kEqual = "=";
@@ -81,102 +85,117 @@ void Tokenizer::SetFormula(std::string_view formula) {
     text = std::string_view();
     raw = std::string_view();
     first = '\0';
-    cursor = 0;
+    cursor_ = formula_.data();
 }
 
-// Sets the token [begin, end) with kind k.
-inline void Tokenizer::finish(std::int32_t begin, std::int32_t end, TokenKind k) {
-    const std::string_view token(formula_.data() + begin, static_cast<std::size_t>(end - begin));
+// Sets the token [begin, end), at least one byte long, with kind k; the
+// cursor goes to its end.
+inline void Tokenizer::finish(const char* begin, const char* end, TokenKind k) {
+    const std::string_view token(begin, static_cast<std::size_t>(end - begin));
     kind = k;
     raw = token;
     text = token;
-    first = token.empty() ? '\0' : token[0];
-    cursor = end;
+    first = *begin;
+    cursor_ = end;
 }
 
-// Names, hex digits and exponents can hold capitals: the text gets them folded.
-void Tokenizer::fold() {
-    for (char c : raw) {
-        if (Is(c, kCapital)) {
-            folded_.assign(raw.data(), raw.size());
-            for (char& f : folded_) {
-                if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
-            }
-            text = folded_;
-            first = folded_[0];
-            return;
-        }
+// Sets an empty tkNone token at `at`, where the cursor stays.
+inline void Tokenizer::finishEmpty(const char* at) {
+    const std::string_view none(at, 0);
+    kind = tkNone;
+    raw = none;
+    text = none;
+    first = '\0';
+    cursor_ = at;
+}
+
+// A token that holds capitals gets them folded in its text; `classes` is
+// the union of the byte classes of its bytes.
+void Tokenizer::fold(std::uint8_t classes) {
+    if ((classes & kCapital) == 0) return;
+    folded_.assign(raw.data(), raw.size());
+    for (char& f : folded_) {
+        if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
     }
+    text = folded_;
+    first = folded_[0];
 }
 
-inline void Tokenizer::setCompare(std::string_view code, std::int32_t end) {
+// A comparison token: its one-byte code as text; the cursor goes to `end`.
+inline void Tokenizer::setCompare(std::string_view code, const char* end) {
     kind = tkCompare;
     text = code;
     raw = code;
     first = code[0];
-    cursor = end;
+    cursor_ = end;
 }
 
 void Tokenizer::nextToken() {
-    const char* p = formula_.data();
-    std::int32_t i = cursor;
-    while (Is(p[i], kSpace)) ++i;
-    start = static_cast<std::int16_t>(i);
+    const char* p = cursor_;
+    Start s;
+    while ((s = StartOf(*p)) == sSpace) ++p;
+    start = static_cast<std::int16_t>(p - formula_.data());
 
-    const char c = p[i];
-    std::int32_t j = i + 1;
-    switch (kTables.starts[static_cast<unsigned char>(c)]) {
-    case sName:
-        while (Is(p[j], kNamePart)) ++j;
-        finish(i, j, tkIdent);
-        fold();
+    const char* e = p + 1;  // the end of the token, as far as it is known
+    switch (s) {
+    case sName: {
+        std::uint8_t seen = ClassOf(*p);
+        while (Is(*e, kNamePart)) seen |= ClassOf(*e++);
+        finish(p, e, tkIdent);
+        fold(seen);
         return;
+    }
     case sZero:
-        if (p[j] != 'x') break;
-        ++j;
+        if (*e != 'x') break;
+        ++e;
         [[fallthrough]];
     case sDollar: {
-        const std::int32_t digits = j;
-        while (Is(p[j], kHexDigit)) ++j;
-        if (j == digits) {
-            finish(digits, digits, tkNone);  // a prefix alone: an empty tkNone token
+        const char* const digits = e;
+        std::uint8_t seen = 0;
+        while (Is(*e, kHexDigit)) seen |= ClassOf(*e++);
+        if (e == digits) {
+            finishEmpty(digits);  // a prefix alone
             return;
         }
-        finish(digits, j, tkHex);
-        fold();
+        finish(digits, e, tkHex);
+        fold(seen);
         return;
     }
     case sPercent:
-        while (Is(p[j], kDigit)) ++j;
-        finish(i + 1, j, j == i + 1 ? tkNone : tkArgument);  // "%" alone: empty tkNone
+        while (Is(*e, kDigit)) ++e;
+        if (e == p + 1) {
+            finishEmpty(e);  // "%" alone
+        } else {
+            finish(p + 1, e, tkArgument);
+        }
         return;
     case sSymbol:
-        finish(i, j, tkSymbol);
+        finish(p, e, tkSymbol);
         return;
     case sBitwise:
-        finish(i, j, tkBitwise);
+        finish(p, e, tkBitwise);
         return;
     case sEqual:
-        setCompare(kEqual, j);
+        setCompare(kEqual, e);
         return;
     case sLess:
-        if (p[j] == '<') {
-            finish(i, j + 1, tkBitwise);
-        } else if (p[j] == '=') {
-            setCompare(kLessEqual, j + 1);
-        } else if (p[j] == '>') {
-            setCompare(kNotEqual, j + 1);
+        if (*e == '<') {
+            finish(p, e + 1, tkBitwise);
+        } else if (*e == '=') {
+            setCompare(kLessEqual, e + 1);
+        } else if (*e == '>') {
+            setCompare(kNotEqual, e + 1);
         } else {
-            setCompare(kLess, j);
+            setCompare(kLess, e);
         }
         return;
     case sGreater:
-        if (p[j] == '>') {
-            finish(i, j + 1, tkBitwise);
-        } else if (p[j] == '=') {
-            setCompare(kGreaterEqual, j + 1);
+        if (*e == '>') {
+            finish(p, e + 1, tkBitwise);
+        } else if (*e == '=') {
+            setCompare(kGreaterEqual, e + 1);
         } else {
-            setCompare(kGreater, j);
+            setCompare(kGreater, e);
         }
         return;
     case sDigit:
@@ -185,36 +204,40 @@ void Tokenizer::nextToken() {
     default:
         // Unrecognised byte (the end marker too): an empty tkNone token; the
         // cursor stays on it, so reading again gives the same token.
-        finish(i, i, tkNone);
+        finishEmpty(p);
         return;
     }
 
     // Decimal number: digits, then "." and digits, then "e", a sign and digits.
-    j = i;
-    while (Is(p[j], kDigit)) ++j;
+    // The leading digits are summed on the way (see `integer`).
+    std::uint64_t n = 0;
+    e = p;
+    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
+    integer = n;
     TokenKind k = tkInteger;
-    if (p[j] == '.') {
-        ++j;
-        while (Is(p[j], kDigit)) ++j;
-        if (j - i == 1) {  // "." with no digit on either side
-            finish(i, j, tkNone);
+    if (*e == '.') {
+        ++e;
+        while (Is(*e, kDigit)) ++e;
+        if (e == p + 1) {  // "." with no digit on either side
+            finish(p, e, tkNone);
             return;
         }
         k = tkReal;
     }
-    if (p[j] == 'e' || p[j] == 'E') {
-        ++j;
-        if (p[j] == '+' || p[j] == '-') ++j;
+    if (*e == 'e' || *e == 'E') {
+        const bool capital = *e == 'E';
+        ++e;
+        if (*e == '+' || *e == '-') ++e;
         k = tkNone;
-        if (Is(p[j], kDigit)) {
-            while (Is(p[j], kDigit)) ++j;
+        if (Is(*e, kDigit)) {
+            while (Is(*e, kDigit)) ++e;
             k = tkReal;
         }
-        finish(i, j, k);
-        fold();
+        finish(p, e, k);
+        fold(capital ? kCapital : 0);
         return;
     }
-    finish(i, j, k);
+    finish(p, e, k);
 }
 
 std::string Tokenizer::lineColumn(std::int32_t offset) const {

@@ -26,6 +26,9 @@ public:
     static constexpr char kEndMarker = '\x01';
 
     Tokenizer();
+    // The cursor points into the formula text, which a copy would not share.
+    Tokenizer(const Tokenizer&) = delete;
+    Tokenizer& operator=(const Tokenizer&) = delete;
 
     // The longest formula whose every offset, the end marker's included, a
     // 16-bit token start can hold.
@@ -37,7 +40,7 @@ public:
     // The formula without its end marker.
     std::string_view Formula() const { return {formula_.data(), formula_.size() - 1}; }
     // Puts the cursor on the first byte; the next nextToken reads the first token.
-    void Restart() { cursor = 0; }
+    void Restart() { cursor_ = formula_.data(); }
 
     // Reads the token at the cursor and makes it the current token.
     void nextToken();
@@ -54,16 +57,25 @@ public:
     std::string_view raw;
     // First byte of `text`, or '\0' when it is empty.
     char first = '\0';
+    // For a tkInteger token of up to kExactDigits digits, its value: summed
+    // while the digits are scanned, every step exact below 2^53, so it is
+    // the value that TextToReal reads from the digits.
+    std::uint64_t integer = 0;
+    static constexpr std::size_t kExactDigits = 15;
     // 0-based index of the next byte to read.
-    std::int32_t cursor = 0;
+    std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - formula_.data()); }
 
 private:
-    void finish(std::int32_t begin, std::int32_t end, TokenKind k);
-    void fold();
-    void setCompare(std::string_view code, std::int32_t end);
+    void finish(const char* begin, const char* end, TokenKind k);
+    void finishEmpty(const char* at);
+    void fold(std::uint8_t classes);
+    void setCompare(std::string_view code, const char* end);
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when it had capitals
+    // The next byte to read. A pointer rather than an index, so that reading
+    // one token after another waits on as few steps as possible.
+    const char* cursor_ = nullptr;
 };
 
 }  // namespace velmora::mathparse

@@ -69,6 +69,8 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     result_->kind = CaseKind::Ok;
     if (settings_.fixed) {
         result_->text = RealToFixedText(AsReal(v), settings_.width, settings_.decimals);
+    } else if (v.Kind == dtReal) {
+        RealToText(v.RealValue, result_->text);  // AsText, without a new string per case
     } else {
         result_->text = AsText(v);
     }

@@ -1,5 +1,6 @@
 #include "values/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -279,7 +280,12 @@ double TextToReal(std::string_view s) {
     std::size_t i = 0;
     const bool negative = !s.empty() && s[0] == '-';
     if (negative) i = 1;
-    double value = 0.0;
+    // Up to 15 leading digits: every step value × 10 + digit of the scan
+    // below is exact for them, so they are summed as an integer instead.
+    const std::size_t wholeEnd = std::min(s.size(), i + 15);
+    std::uint64_t whole = 0;
+    for (; i < wholeEnd && IsDigit(s[i]); ++i) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
+    double value = static_cast<double>(whole);
     double scale = 1.0;
     bool fraction = false;
     for (; i < s.size(); ++i) {
@@ -312,9 +318,24 @@ double TextToReal(std::string_view s) {
 }
 
 std::string RealToText(double x) {
-    if (x == 0.0) return "0";
-    if (std::isnan(x)) return "NAN";
-    if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+    std::string text;
+    RealToText(x, text);
+    return text;
+}
+
+void RealToText(double x, std::string& text) {
+    if (x == 0.0) {
+        text.assign("0");
+        return;
+    }
+    if (std::isnan(x)) {
+        text.assign("NAN");
+        return;
+    }
+    if (std::isinf(x)) {
+        text.assign(x < 0 ? "-INF" : "INF");
+        return;
+    }
 
     long double m = std::fabs(static_cast<long double>(x));
     int n = 15;
@@ -349,7 +370,8 @@ std::string RealToText(double x) {
     if (n >= 15) {
         for (char c : digits) *out++ = c;
         for (int i = 15; i < n; ++i) *out++ = '0';
-        return std::string(buffer, out);
+        text.assign(buffer, out);
+        return;
     }
     if (n > 0) {
         for (int i = 0; i < n; ++i) *out++ = digits[i];
@@ -363,7 +385,7 @@ std::string RealToText(double x) {
     }
     while (out[-1] == '0') --out;
     if (out[-1] == '.') --out;
-    return std::string(buffer, out);
+    text.assign(buffer, out);
 }
 
 std::string RealToFixedText(double x, int width, int decimals) {

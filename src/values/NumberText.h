@@ -22,6 +22,8 @@ std::int32_t HexToInt(std::string_view s);
 double TextToReal(std::string_view s);
 // 15 significant digits, plain notation, never an exponent.
 std::string RealToText(double x);
+// The same text, put into `text` (whose storage is used again).
+void RealToText(double x, std::string& text);
 // Fixed-point with P decimals, left-filled with spaces to at least W
 // characters; scientific form for magnitudes of about 1e36 and more.
 std::string RealToFixedText(double x, int width, int decimals);

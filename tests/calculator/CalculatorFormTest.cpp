@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ struct CorrectionCase {
     const char* accepted;    // the field's accepted text afterwards
 };
 
+void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.name; }
+
 class CorrectionTest : public CalculatorFormTest, public ::testing::WithParamInterface<CorrectionCase> {};
 
 TEST_P(CorrectionTest, FieldIsCorrectedWithoutCalculation) {
@@ -200,6 +203,8 @@ struct RejectCase {
     const char* rejected;  // the key that is undone
     int caret;
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectTest : public CalculatorFormTest, public ::testing::WithParamInterface<RejectCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScreen>
 #include <memory>
 
@@ -42,6 +43,11 @@ TEST_F(WindowTest, FixedWindowWithMinimiseAndCloseOnly) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.windowIcon().availableSizes().value(0), QSize(128, 128));
+    // The icon resource is one 128 x 128 image with 32 bits per pixel.
+    const QImage icon(QStringLiteral(":/ICON0"));
+    EXPECT_EQ(icon.size(), QSize(128, 128));
+    EXPECT_EQ(icon.depth(), 32);
+    EXPECT_TRUE(icon.hasAlphaChannel());
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(window.pos(), CentredPosition(screen, QSize(405, 240)));
 }
@@ -128,7 +134,41 @@ TEST_F(WindowTest, FieldsStandWhereTheyBelong) {
         EXPECT_FALSE(field.isReadOnly());
         EXPECT_EQ(field.echoMode(), QLineEdit::Normal);
         EXPECT_EQ(field.font().pointSize(), 10);
-        EXPECT_FALSE(field.accessibleName().isEmpty());
+    }
+}
+
+// The names a screen reader reads out, in the language of the captions, and
+// a description for each element that has a name.
+TEST_F(WindowTest, ElementsHaveAccessibleNamesAndDescriptions) {
+    struct SpokenCase {
+        QWidget& widget;
+        const char* name;
+    };
+    const SpokenCase cases[] = {
+        {form_->PowerEdit().Control(), "Мощность передатчика, dBm"},
+        {form_->SensitivityEdit().Control(), "Чувствительность приемника, dBm"},
+        {form_->FrequencyEdit().Control(), "Рабочая частота, MHz"},
+        {form_->MarginEdit().Control(), "Запас по энергетике канала, dB"},
+        {form_->ResultLabel().Control(), "Расчетная дальность, км: 0"},
+        {form_->InfoBar().Control(), "Status line"},
+    };
+    for (const SpokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.widget.accessibleName(), QString::fromUtf8(c.name));
+        EXPECT_FALSE(c.widget.accessibleDescription().isEmpty());
+    }
+}
+
+// The result label's accessible name carries the figure without its padding,
+// so that a screen reader hears each new range as a change of name (the
+// accessibility test sees the change arrive on the AT-SPI bus).
+TEST_F(WindowTest, ResultLabelNameCarriesTheFigure) {
+    Label& result = form_->ResultLabel();
+    for (const char* figure : {"     0.183", " 5.8E+0044", "99999999.999"}) {
+        result.SetCaption(figure);
+        EXPECT_EQ(result.Control().accessibleName(),
+                  QStringLiteral("Расчетная дальность, км: ") + QString::fromLatin1(figure).trimmed());
+        EXPECT_EQ(result.Control().text(), QString::fromLatin1(figure)) << "the window shows the padded figure";
     }
 }
 

@@ -108,7 +108,7 @@ TEST(Tokenizer, UnrecognisedBytesAreEmptyTokensThatDoNotMove) {
             EXPECT_EQ(tok.kind, tkNone) << "byte " << int(static_cast<unsigned char>(c));
             EXPECT_TRUE(tok.text.empty());
             EXPECT_EQ(tok.start, 2);
-            EXPECT_EQ(tok.cursor, 2);
+            EXPECT_EQ(tok.Cursor(), 2);
         }
     }
 }
@@ -121,7 +121,7 @@ TEST(Tokenizer, RawTextKeepsCaseAndCursorEndsBehindTheToken) {
     EXPECT_EQ(tok.kind, tkIdent);
     EXPECT_EQ(tok.text, "foobar");
     EXPECT_EQ(tok.raw, "FooBar");
-    EXPECT_EQ(tok.cursor, 6);
+    EXPECT_EQ(tok.Cursor(), 6);
 }
 
 TEST(Tokenizer, MalformedPrefixesLeaveTheCursorBehindThePrefix) {
@@ -135,7 +135,7 @@ TEST(Tokenizer, MalformedPrefixesLeaveTheCursorBehindThePrefix) {
         tok.Restart();
         tok.nextToken();
         EXPECT_EQ(tok.kind, tkNone) << c.formula;
-        EXPECT_EQ(tok.cursor, c.cursor) << c.formula;
+        EXPECT_EQ(tok.Cursor(), c.cursor) << c.formula;
     }
 }
 

@@ -42,7 +42,26 @@ if [ "$with_gui" = ON ]; then
   [[ "$depends" == *qt6-qpa-plugins* ]] || fail "Depends lacks the Qt platform plugins"
   [ -x "$root/usr/bin/velmora" ] || fail "usr/bin/velmora is missing"
   [ -f "$root/usr/share/man/man1/velmora.1.gz" ] || fail "velmora.1.gz is missing"
-  [ -f "$root/usr/share/applications/velmora.desktop" ] || fail "velmora.desktop is missing"
+  desktop="$root/usr/share/applications/velmora.desktop"
+  if [ -f "$desktop" ]; then
+    desktop-file-validate "$desktop" || fail "installed velmora.desktop does not validate"
+  else
+    fail "velmora.desktop is missing"
+  fi
+  # The icon the entry names, at every size of the hicolor theme, each PNG
+  # as large as its directory says (width and height from the PNG header).
+  icons="$root/usr/share/icons/hicolor"
+  [ -f "$icons/scalable/apps/velmora.svg" ] || fail "the scalable icon is missing"
+  for size in 16 32 48 64 128 256; do
+    png="$icons/${size}x${size}/apps/velmora.png"
+    if [ -f "$png" ]; then
+      read -r w h < <(od -An -N8 -j16 -tu1 "$png" |
+        awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+      [ "$w x $h" = "$size x $size" ] || fail "${size}x${size}/apps/velmora.png is $w x $h"
+    else
+      fail "${size}x${size}/apps/velmora.png is missing"
+    fi
+  done
   metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
   if [ -f "${metainfo[0]}" ]; then
     appstreamcli validate --no-net "${metainfo[0]}" || fail "installed metainfo does not validate"

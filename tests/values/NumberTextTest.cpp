@@ -141,6 +141,9 @@ TEST(TextToReal, LenientScannerTable) {
         {"17976931348623157e292", 0x1.ffffffffffffep+1023},
         {"2.2250738585072014e-308", 0x1.0000000000001p-1022},
         {"9007199254740993", 0x1p+53},
+        // Integer digits go on past a skipped byte and past leading zeros.
+        {"123456789012345,6", 1234567890123456.0},
+        {"-0000000000000000000001", -1.0},
         {"3.14159265358979", 0x1.921fb54442d11p+1},
         {"1.7976931348623157e308", DBL_MAX},
         {"4.9406564584124654e-324", 0x0.0000000000001p-1022},
@@ -215,7 +218,12 @@ TEST(RealToText, Table) {
         {500000000000.0625, "500000000000.062"},
         {500000000000.1875, "500000000000.188"},
     };
-    for (const auto& row : rows) EXPECT_EQ(RealToText(row.x), row.text) << row.x;
+    std::string text(40, '#');  // the form that fills a given string replaces what it held
+    for (const auto& row : rows) {
+        EXPECT_EQ(RealToText(row.x), row.text) << row.x;
+        RealToText(row.x, text);
+        EXPECT_EQ(text, row.text) << row.x;
+    }
 }
 
 TEST(RealToText, NeverUsesAnExponent) {
