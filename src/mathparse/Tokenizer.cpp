@@ -14,6 +14,7 @@ enum ByteClass : std::uint8_t {
     kHexDigit = 4,
     kCapital = 8,    // A-Z, the only bytes that folding changes
     kSpace = 16,     // TAB, LF, CR, space
+    kNumberTail = 32,  // . e E, the bytes that can follow the leading digits of a number
 };
 
 // What a byte starts when it is the first byte of a token.
@@ -46,6 +47,7 @@ constexpr Tables MakeTables() {
     }
     for (int c = 'a'; c <= 'f'; ++c) t.classes[c] |= kHexDigit;
     for (int c = 'A'; c <= 'F'; ++c) t.classes[c] |= kHexDigit;
+    for (int c : {'.', 'e', 'E'}) t.classes[c] |= kNumberTail;
     t.starts['0'] = sZero;
     t.starts['.'] = sPoint;
     t.starts['$'] = sDollar;
@@ -214,6 +216,10 @@ void Tokenizer::nextToken() {
     e = p;
     for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
     integer = n;
+    if (!Is(*e, kNumberTail)) {  // digits only, the common case
+        finish(p, e, tkInteger);
+        return;
+    }
     TokenKind k = tkInteger;
     if (*e == '.') {
         ++e;
