@@ -139,6 +139,10 @@ void Tokenizer::nextToken() {
     start = static_cast<std::int16_t>(p - formula_.data());
 
     const char* e = p + 1;  // the end of the token, as far as it is known
+    if (s == sSymbol) {  // every other token, nearly, in arithmetic
+        finish(p, e, tkSymbol);
+        return;
+    }
     switch (s) {
     case sName: {
         std::uint8_t seen = ClassOf(*p);
@@ -170,9 +174,6 @@ void Tokenizer::nextToken() {
         } else {
             finish(p + 1, e, tkArgument);
         }
-        return;
-    case sSymbol:
-        finish(p, e, tkSymbol);
         return;
     case sBitwise:
         finish(p, e, tkBitwise);
