@@ -147,13 +147,14 @@ double Engine::parseFactor() {
 // operand ::= argument | "(" expression ")" | number | hex | name
 double Engine::parseOperand() {
     double value;
-    switch (tok.kind) {
-    case tkArgument:
-        return parseArgument();
-    case tkInteger:
+    if (tok.kind == tkInteger) {  // the most common operand, taken before the switch
         value = IntegerLiteral(tok);
         tok.nextToken();
         return value;
+    }
+    switch (tok.kind) {
+    case tkArgument:
+        return parseArgument();
     case tkReal:
         value = TextToReal(tok.raw);
         tok.nextToken();
