@@ -132,6 +132,43 @@ inline void Tokenizer::setCompare(std::string_view code, const char* end) {
     cursor_ = end;
 }
 
+// Decimal number at p: digits, then "." and digits, then "e", a sign and
+// digits. The leading digits are summed on the way (see `integer`).
+inline void Tokenizer::number(const char* p) {
+    std::uint64_t n = 0;
+    const char* e = p;
+    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
+    integer = n;
+    if (!Is(*e, kNumberTail)) {  // digits only, the common case
+        finish(p, e, tkInteger);
+        return;
+    }
+    TokenKind k = tkInteger;
+    if (*e == '.') {
+        ++e;
+        while (Is(*e, kDigit)) ++e;
+        if (e == p + 1) {  // "." with no digit on either side
+            finish(p, e, tkNone);
+            return;
+        }
+        k = tkReal;
+    }
+    if (*e == 'e' || *e == 'E') {
+        const bool capital = *e == 'E';
+        ++e;
+        if (*e == '+' || *e == '-') ++e;
+        k = tkNone;
+        if (Is(*e, kDigit)) {
+            while (Is(*e, kDigit)) ++e;
+            k = tkReal;
+        }
+        finish(p, e, k);
+        fold(capital ? kCapital : 0);
+        return;
+    }
+    finish(p, e, k);
+}
+
 void Tokenizer::nextToken() {
     const char* p = cursor_;
     Start s;
@@ -139,8 +176,13 @@ void Tokenizer::nextToken() {
     start = static_cast<std::int16_t>(p - formula_.data());
 
     const char* e = p + 1;  // the end of the token, as far as it is known
-    if (s == sSymbol) {  // every other token, nearly, in arithmetic
+    // The two commonest starts in a formula are taken before the switch.
+    if (s == sSymbol) {
         finish(p, e, tkSymbol);
+        return;
+    }
+    if (s == sDigit) {
+        number(p);
         return;
     }
     switch (s) {
@@ -152,7 +194,10 @@ void Tokenizer::nextToken() {
         return;
     }
     case sZero:
-        if (*e != 'x') break;
+        if (*e != 'x') {
+            number(p);
+            return;
+        }
         ++e;
         [[fallthrough]];
     case sDollar: {
@@ -201,50 +246,15 @@ void Tokenizer::nextToken() {
             setCompare(kGreater, e);
         }
         return;
-    case sDigit:
     case sPoint:
-        break;
+        number(p);
+        return;
     default:
         // Unrecognised byte (the end marker too): an empty tkNone token; the
         // cursor stays on it, so reading again gives the same token.
         finishEmpty(p);
         return;
     }
-
-    // Decimal number: digits, then "." and digits, then "e", a sign and digits.
-    // The leading digits are summed on the way (see `integer`).
-    std::uint64_t n = 0;
-    e = p;
-    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
-    integer = n;
-    if (!Is(*e, kNumberTail)) {  // digits only, the common case
-        finish(p, e, tkInteger);
-        return;
-    }
-    TokenKind k = tkInteger;
-    if (*e == '.') {
-        ++e;
-        while (Is(*e, kDigit)) ++e;
-        if (e == p + 1) {  // "." with no digit on either side
-            finish(p, e, tkNone);
-            return;
-        }
-        k = tkReal;
-    }
-    if (*e == 'e' || *e == 'E') {
-        const bool capital = *e == 'E';
-        ++e;
-        if (*e == '+' || *e == '-') ++e;
-        k = tkNone;
-        if (Is(*e, kDigit)) {
-            while (Is(*e, kDigit)) ++e;
-            k = tkReal;
-        }
-        finish(p, e, k);
-        fold(capital ? kCapital : 0);
-        return;
-    }
-    finish(p, e, k);
 }
 
 std::string Tokenizer::lineColumn(std::int32_t offset) const {

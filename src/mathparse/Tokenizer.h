@@ -70,6 +70,7 @@ private:
     void finishEmpty(const char* at);
     void fold(std::uint8_t classes);
     void setCompare(std::string_view code, const char* end);
+    void number(const char* p);
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when it had capitals
