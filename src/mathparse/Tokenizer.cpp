@@ -134,15 +134,21 @@ inline void Tokenizer::setCompare(std::string_view code, const char* end) {
 
 // Decimal number at p: digits, then "." and digits, then "e", a sign and
 // digits. The leading digits are summed on the way (see `integer`).
-inline void Tokenizer::number(const char* p) {
+[[gnu::always_inline]] inline void Tokenizer::number(const char* p) {
     std::uint64_t n = 0;
     const char* e = p;
     for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
     integer = n;
-    if (!Is(*e, kNumberTail)) {  // digits only, the common case
-        finish(p, e, tkInteger);
-        return;
+    if (Is(*e, kNumberTail)) {
+        numberTail(p, e);
+    } else {
+        finish(p, e, tkInteger);  // digits only, the common case
     }
+}
+
+// The rest of the decimal number at p after its leading digits, which end
+// at e: ["." digits] ["e" [sign] digits].
+void Tokenizer::numberTail(const char* p, const char* e) {
     TokenKind k = tkInteger;
     if (*e == '.') {
         ++e;

@@ -71,6 +71,7 @@ private:
     void fold(std::uint8_t classes);
     void setCompare(std::string_view code, const char* end);
     void number(const char* p);
+    void numberTail(const char* p, const char* e);
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when it had capitals
