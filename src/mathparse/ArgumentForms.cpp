@@ -66,11 +66,11 @@ private:
 double Engine::argumentItem(std::int32_t k) {
     const EventLink& link = links[k - 1];
     const double i = parseExpression();
-    if (isSymbol(',')) {
+    if (is(opComma)) {
         CellProvider* cells = ReadMatrix(link);
         if (cells == nullptr) raise(ErrorKind::Calculation);
         const double j = parseExpression();
-        expect(']');
+        expect(opCloseIndex);
         const auto row = static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(i)));
         const auto column = static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(j)));
         TData cell;
@@ -82,7 +82,7 @@ double Engine::argumentItem(std::int32_t k) {
     }
     ItemProvider* items = ReadArray(link);
     if (items == nullptr) raise(ErrorKind::Calculation);
-    expect(']');
+    expect(opCloseIndex);
     TData index;
     MakeReal(index, i);
     TData item;
@@ -97,8 +97,8 @@ double Engine::argumentCall(std::int32_t k) {
     ValueList list;
     do {
         list.Append(parseExpression());
-    } while (isSymbol(','));
-    expect(')');
+    } while (is(opComma));
+    expect(opClose);
     list.Ask(links[k - 1]);
     if (IsNullOrNoData(list.head)) raise(ErrorKind::Calculation);
     const double value = AsReal(list.head);
@@ -110,15 +110,15 @@ double Engine::argumentCall(std::int32_t k) {
 double Engine::externalFunction() {
     if (funcArg < 1 || funcArg > argCount) raise(ErrorKind::Syntax);
     ValueList list;
-    list.AppendName(tok.raw);
+    list.AppendName(tok.raw());
     const std::int16_t nameStart = tok.start;
     tok.nextToken();
-    const bool bracketed = isSymbol('(');
+    const bool bracketed = is(opOpen);
     if (bracketed) {
         do {
             list.Append(parseExpression());
-        } while (isSymbol(','));
-        expect(')');
+        } while (is(opComma));
+        expect(opClose);
     }
     list.Ask(links[funcArg - 1]);
     if (IsNullOrNoData(list.head)) {

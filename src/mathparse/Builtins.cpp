@@ -167,7 +167,7 @@ double TwoArguments(Name f, double x, double s, double k) {
 
 // name ::= constant | function "(" expression { "," expression } ")"
 bool Engine::resolveName(double& value) {
-    const Name name = LookupName(tok.text);
+    const Name name = LookupName(tok.text());
     switch (name) {
     case Name::Unknown: return false;
     case Name::Pi: value = kPi; return true;
@@ -176,15 +176,15 @@ bool Engine::resolveName(double& value) {
     }
     if (IsReserved(name)) raise(ErrorKind::Syntax);
     tok.nextToken();
-    if (!isSymbol('(')) raise(ErrorKind::Syntax);
+    if (!is(opOpen)) raise(ErrorKind::Syntax);
     const double x = parseExpression();
     if (IsOneArgument(name)) {
         value = OneArgument(name, x, angleFactor);
-        expect(')');
+        expect(opClose);
         return true;
     }
     double s = 1.0;
-    if (isSymbol(',')) {
+    if (is(opComma)) {
         s = parseExpression();
     } else if (!IsStepped(name)) {
         raise(ErrorKind::Syntax);
@@ -199,11 +199,11 @@ bool Engine::resolveName(double& value) {
         value = x;
         for (;;) {
             if (isMin ? value > s : value < s) value = s;
-            if (!isSymbol(',')) break;
+            if (!is(opComma)) break;
             s = parseExpression();
         }
     }
-    expect(')');
+    expect(opClose);
     return true;
 }
 

@@ -76,11 +76,10 @@ public:
     double externalFunction();
 
     [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start); }
-    bool isSymbol(char c) const { return tok.first == c && tok.kind == tkSymbol; }
-    bool isWord(std::string_view word) const { return tok.kind == tkIdent && tok.text == word; }
-    // The current token must be the symbol c; a syntax error otherwise.
-    void expect(char c) const {
-        if (!isSymbol(c)) raise(ErrorKind::Syntax);
+    bool is(Op op) const { return tok.op == op; }
+    // The current token must be the operator or bracket `op`; a syntax error otherwise.
+    void expect(Op op) const {
+        if (!is(op)) raise(ErrorKind::Syntax);
     }
 
 private:

@@ -23,7 +23,7 @@ double IntegerModulo(double a, double b) {
     return static_cast<double>(n % d);
 }
 
-std::int64_t Shift(char op, std::int64_t a, std::int64_t b) {
+std::int64_t Shift(Op op, std::int64_t a, std::int64_t b) {
     const unsigned c = static_cast<unsigned>(static_cast<std::uint64_t>(b) & 0xFF);
     unsigned count;
     if (c < 64) {
@@ -34,16 +34,16 @@ std::int64_t Shift(char op, std::int64_t a, std::int64_t b) {
         count = c % 32;
     }
     const std::uint64_t u = static_cast<std::uint64_t>(a);
-    return static_cast<std::int64_t>(op == '<' ? u << count : u >> count);
+    return static_cast<std::int64_t>(op == opShiftLeft ? u << count : u >> count);
 }
 
-double Bitwise(char op, double a, double b) {
+double Bitwise(Op op, double a, double b) {
     const std::int64_t x = RoundToInt64(a);
     const std::int64_t y = RoundToInt64(b);
     switch (op) {
-    case '&': return static_cast<double>(x & y);
-    case '|': return static_cast<double>(x | y);
-    case '!': return static_cast<double>(x ^ y);
+    case opBitAnd: return static_cast<double>(x & y);
+    case opBitOr: return static_cast<double>(x | y);
+    case opBitXor: return static_cast<double>(x ^ y);
     default: return static_cast<double>(Shift(op, x, y));
     }
 }
@@ -81,13 +81,13 @@ double Power(double x, double y) {
     return StoreReal(Exp(static_cast<Extended>(y) * NaturalLog(x)));
 }
 
-bool Compare(char op, double a, double b) {
+bool Compare(Op op, double a, double b) {
     switch (op) {
-    case '=': return a == b;
-    case '#': return a != b;
-    case '<': return a < b;
-    case '>': return a > b;
-    case '{': return a <= b;
+    case opEqual: return a == b;
+    case opNotEqual: return a != b;
+    case opLess: return a < b;
+    case opGreater: return a > b;
+    case opLessEqual: return a <= b;
     default: return a >= b;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mathparse/ExtendedMath.h"
+#include "mathparse/Tokenizer.h"
 
 namespace velmora::mathparse {
 
@@ -20,11 +21,11 @@ inline double Divide(double a, double b) { return StoreReal(Quotient(a, b)); }
 // rounds to 0 is a fault.
 double IntegerDivide(double a, double b);
 double IntegerModulo(double a, double b);
-// op is the first byte of the operator: '&', '|', '!' (exclusive or), '<', '>'.
-double Bitwise(char op, double a, double b);
+// op is one of the bits level: & | ! (exclusive or) << >>.
+double Bitwise(Op op, double a, double b);
 // Shifts a by the count in b: c = b mod 256; 0-63 by c bits, 64-127 gives 0,
-// 128-255 by c mod 32 bits. '>' shifts logically (zeros from the left).
-std::int64_t Shift(char op, std::int64_t a, std::int64_t b);
+// 128-255 by c mod 32 bits. >> shifts logically (zeros from the left).
+std::int64_t Shift(Op op, std::int64_t a, std::int64_t b);
 // ~x: the complement of the rounded integer, -n - 1.
 double Complement(double x);
 
@@ -33,8 +34,7 @@ double Power(double x, double y);
 // x^k by squaring in the extended format; k < 0 works on 1/x.
 Extended IntPower(Extended x, std::int32_t k);
 
-// The comparisons of the relation chain by the first byte of the token text:
-// '=', '#' (<>), '<', '>', '{' (<=), '}' (>=).
-bool Compare(char op, double a, double b);
+// The comparisons of the relation chain: = <> < > <= >=.
+bool Compare(Op op, double a, double b);
 
 }  // namespace velmora::mathparse

@@ -12,7 +12,7 @@ namespace {
 
 // The value of a tkInteger token, as TextToReal reads its digits.
 double IntegerLiteral(const Tokenizer& tok) {
-    if (tok.raw.size() > Tokenizer::kExactDigits) return TextToReal(tok.raw);
+    if (tok.length() > Tokenizer::kExactDigits) return TextToReal(tok.raw());
     return static_cast<double>(static_cast<std::int64_t>(tok.integer));  // below 10^15
 }
 
@@ -22,7 +22,7 @@ double IntegerLiteral(const Tokenizer& tok) {
 double Engine::parseExpression() {
     if (depth_++ > kMaxNesting) raise(ErrorKind::Syntax);
     double value = parseRelation();
-    if (tok.kind == tkIdent) value = logicalChain(value);
+    if (IsLogicalOp(tok.op)) value = logicalChain(value);
     --depth_;
     return value;
 }
@@ -30,13 +30,11 @@ double Engine::parseExpression() {
 // The { ("and" | "or" | "xor") relation } part of an expression, after
 // its first relation `left`. Both operands are always evaluated.
 double Engine::logicalChain(double left) {
-    while (tok.kind == tkIdent) {
-        const std::string_view op = tok.text;
-        if (op != "and" && op != "or" && op != "xor") break;
-        const char first = op[0];
+    while (IsLogicalOp(tok.op)) {
+        const Op op = tok.op;
         const bool a = left != 0;
         const bool b = parseRelation() != 0;
-        const bool value = first == 'a' ? (a && b) : first == 'o' ? (a || b) : (a != b);
+        const bool value = op == opAnd ? (a && b) : op == opOr ? (a || b) : (a != b);
         left = value ? 1.0 : 0.0;
     }
     return left;
@@ -45,7 +43,7 @@ double Engine::logicalChain(double left) {
 // relation ::= ["not"] sum { compare sum }
 double Engine::parseRelation() {
     tok.nextToken();
-    if (isWord("not")) {
+    if (is(opNot)) {
         tok.nextToken();
         return parseComparison() == 0 ? 1.0 : 0.0;
     }
@@ -55,15 +53,15 @@ double Engine::parseRelation() {
 // The sum { compare sum } part of a relation.
 double Engine::parseComparison() {
     const double value = parseSum();
-    return tok.kind == tkCompare ? compareChain(value) : value;
+    return IsCompareOp(tok.op) ? compareChain(value) : value;
 }
 
 // A chain of comparisons after its first operand `left`: 1.0 when every
 // neighbouring pair holds, else 0.0; every operand is evaluated.
 double Engine::compareChain(double left) {
     bool holds = true;
-    while (tok.kind == tkCompare) {
-        const char op = tok.first;
+    while (IsCompareOp(tok.op)) {
+        const Op op = tok.op;
         tok.nextToken();
         const double right = parseSum();
         if (!Compare(op, left, right)) holds = false;
@@ -74,15 +72,15 @@ double Engine::compareChain(double left) {
 
 // sum ::= ["+" | "-"] term { ("+" | "-") term }
 double Engine::parseSum() {
-    const bool minus = isSymbol('-');
-    if (minus || isSymbol('+')) tok.nextToken();
+    const Op sign = tok.op;
+    if (IsSumOp(sign)) tok.nextToken();
     double value = parseTerm();
-    if (minus) value = -value;
-    while (isSymbol('+') || isSymbol('-')) {
-        const char op = tok.first;
+    if (sign == opMinus) value = -value;
+    while (IsSumOp(tok.op)) {
+        const Op op = tok.op;
         tok.nextToken();
         const double right = parseTerm();
-        value = op == '+' ? Add(value, right) : Subtract(value, right);
+        value = op == opPlus ? Add(value, right) : Subtract(value, right);
     }
     return value;
 }
@@ -94,30 +92,24 @@ double Engine::parseSum() {
 // term ::= power { ("*" | "/" | "div" | "mod") power }
 [[gnu::always_inline]] inline double Engine::parseTerm() {
     double value = parsePower();
-    for (;;) {
-        char op;
-        if (isSymbol('*') || isSymbol('/')) {
-            op = tok.first;
-        } else if (isWord("div") || isWord("mod")) {
-            op = tok.first;
-        } else {
-            return value;
-        }
+    while (IsTermOp(tok.op)) {
+        const Op op = tok.op;
         tok.nextToken();
         const double right = parsePower();
         switch (op) {
-        case '*': value = Multiply(value, right); break;
-        case '/': value = Divide(value, right); break;
-        case 'd': value = IntegerDivide(value, right); break;
+        case opTimes: value = Multiply(value, right); break;
+        case opSlash: value = Divide(value, right); break;
+        case opDiv: value = IntegerDivide(value, right); break;
         default: value = IntegerModulo(value, right); break;
         }
     }
+    return value;
 }
 
 // power ::= bits { "^" bits }
 [[gnu::always_inline]] inline double Engine::parsePower() {
     double value = parseBits();
-    while (isSymbol('^')) {
+    while (is(opCaret)) {
         tok.nextToken();
         const double right = parseBits();
         value = Power(value, right);
@@ -128,8 +120,8 @@ double Engine::parseSum() {
 // bits ::= factor { ("&" | "|" | "!" | "<<" | ">>") factor }
 [[gnu::always_inline]] inline double Engine::parseBits() {
     double value = parseFactor();
-    while (tok.kind == tkBitwise) {
-        const char op = tok.first;
+    while (IsBitsOp(tok.op)) {
+        const Op op = tok.op;
         tok.nextToken();
         const double right = parseFactor();
         value = Bitwise(op, value, right);
@@ -138,8 +130,14 @@ double Engine::parseSum() {
 }
 
 // factor ::= ["~"] operand
-double Engine::parseFactor() {
-    if (!isSymbol('~')) return parseOperand();
+[[gnu::always_inline]] inline double Engine::parseFactor() {
+    // The commonest operand, an integer of up to 15 digits, is read here.
+    if (tok.kind == tkInteger && tok.length() <= Tokenizer::kExactDigits) {
+        const double value = static_cast<double>(static_cast<std::int64_t>(tok.integer));
+        tok.nextToken();
+        return value;
+    }
+    if (!is(opTilde)) return parseOperand();
     tok.nextToken();
     return Complement(parseOperand());
 }
@@ -156,11 +154,11 @@ double Engine::parseOperand() {
     case tkArgument:
         return parseArgument();
     case tkReal:
-        value = TextToReal(tok.raw);
+        value = TextToReal(tok.raw());
         tok.nextToken();
         return value;
     case tkHex:
-        value = HexToInt(tok.raw);
+        value = HexToInt(tok.raw());
         tok.nextToken();
         return value;
     case tkIdent:
@@ -169,9 +167,9 @@ double Engine::parseOperand() {
         return value;
     default:
         // A second "~" lands here too: it cannot be doubled.
-        if (!isSymbol('(')) raise(ErrorKind::Syntax);
+        if (!is(opOpen)) raise(ErrorKind::Syntax);
         value = parseExpression();
-        expect(')');
+        expect(opClose);
         tok.nextToken();
         return value;
     }
@@ -181,7 +179,7 @@ double Engine::parseOperand() {
 double Engine::parseArgument() {
     // The number saturates: any reference beyond the argument count is refused.
     std::int64_t n = 0;
-    for (char c : tok.text) {
+    for (char c : tok.raw()) {
         n = n * 10 + (c - '0');
         if (n > INT32_MAX) break;
     }
@@ -192,8 +190,8 @@ double Engine::parseArgument() {
     if (n > argCount || n == funcArg) raise(ErrorKind::Syntax);
     const auto k = static_cast<std::int32_t>(n);
     tok.nextToken();
-    if (isSymbol('[')) return argumentItem(k);
-    if (isSymbol('(')) return argumentCall(k);
+    if (is(opOpenIndex)) return argumentItem(k);
+    if (is(opOpen)) return argumentCall(k);
     return argumentValue(k);
 }
 

@@ -1,35 +1,16 @@
 #include "mathparse/Tokenizer.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace velmora::mathparse {
 
+namespace bytes {
+
 namespace {
 
-enum ByteClass : std::uint8_t {
-    kNamePart = 1,   // A-Z a-z _ the cp1251 letters 0xC0-0xFF, and the digits
-    kDigit = 2,
-    kHexDigit = 4,
-    kCapital = 8,    // A-Z, the only bytes that folding changes
-    kSpace = 16,     // TAB, LF, CR, space
-    kNumberTail = 32,  // . e E, the bytes that can follow the leading digits of a number
-};
-
-// What a byte starts when it is the first byte of a token.
-enum Start : std::uint8_t {
-    sUnrecognised, sSpace, sName, sDigit, sZero, sPoint, sDollar, sPercent,
-    sSymbol, sBitwise, sEqual, sLess, sGreater,
-};
-
-struct Tables {
-    std::array<std::uint8_t, 256> classes{};
-    std::array<std::uint8_t, 256> starts{};
-};
-
 constexpr Tables MakeTables() {
-    Tables t;
+    Tables t{};
     for (int c : {'\t', '\n', '\r', ' '}) {
         t.classes[c] = kSpace;
         t.starts[c] = sSpace;
@@ -52,25 +33,61 @@ constexpr Tables MakeTables() {
     t.starts['.'] = sPoint;
     t.starts['$'] = sDollar;
     t.starts['%'] = sPercent;
-    for (int c : {'(', ')', '*', '+', ',', '-', '/', '[', ']', '^', '~'}) t.starts[c] = sSymbol;
-    for (int c : {'!', '&', '|'}) t.starts[c] = sBitwise;
+    const struct {
+        char c;
+        Op op;
+    } symbols[] = {{'(', opOpen},  {')', opClose},      {'*', opTimes},       {'+', opPlus},
+                   {',', opComma}, {'-', opMinus},      {'/', opSlash},       {'[', opOpenIndex},
+                   {']', opCloseIndex}, {'^', opCaret}, {'~', opTilde}};
+    for (const auto& s : symbols) {
+        t.starts[static_cast<unsigned char>(s.c)] = sSymbol;
+        t.ops[static_cast<unsigned char>(s.c)] = s.op;
+    }
+    t.starts['!'] = sBitwise;
+    t.ops['!'] = opBitXor;
+    t.starts['&'] = sBitwise;
+    t.ops['&'] = opBitAnd;
+    t.starts['|'] = sBitwise;
+    t.ops['|'] = opBitOr;
     t.starts['='] = sEqual;
     t.starts['<'] = sLess;
     t.starts['>'] = sGreater;
     return t;
 }
 
-constexpr Tables kTables = MakeTables();
+}  // namespace
 
-inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
-inline bool Is(char c, ByteClass cls) { return (ClassOf(c) & cls) != 0; }
-inline Start StartOf(char c) { return static_cast<Start>(kTables.starts[static_cast<unsigned char>(c)]); }
-// The value of a digit byte; above 9 for every other byte.
-inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+// Constant-initialised: no code runs to fill it.
+const Tables kTables = MakeTables();
 
-// Texts of the comparison tokens; the two-byte forms are stored as one-byte codes.
-constexpr std::string_view kLess = "<", kGreater = ">", kEqual = "=";
-constexpr std::string_view kLessEqual = "{", kNotEqual = "#", kGreaterEqual = "}";
+}  // namespace bytes
+
+namespace {
+
+using namespace bytes;
+
+// Up to three bytes of a name, ASCII capitals in lower case, as one number.
+// Setting bit 5 of a name byte turns a capital into its small letter and
+// leaves digits as they are; it makes an ASCII letter of no other name byte.
+constexpr std::uint32_t WordKey(const char* p, std::size_t n) {
+    std::uint32_t key = 0;
+    for (std::size_t i = 0; i < n; ++i) key |= (static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) | 0x20U) << (8 * i);
+    return key;
+}
+
+// The operator code of a name: the words of the grammar, else opNone.
+Op WordOp(const char* p, std::size_t n) {
+    if (n < 2 || n > 3) return opNone;
+    switch (WordKey(p, n)) {
+    case WordKey("and", 3): return opAnd;
+    case WordKey("or", 2): return opOr;
+    case WordKey("xor", 3): return opXor;
+    case WordKey("div", 3): return opDiv;
+    case WordKey("mod", 3): return opMod;
+    case WordKey("not", 3): return opNot;
+    default: return opNone;
+    }
+}
 
 }  // namespace
 
@@ -83,84 +100,48 @@ void Tokenizer::SetFormula(std::string_view formula) {
     // Folding never grows a token beyond the formula, so it never allocates later.
     folded_.reserve(formula_.size());
     kind = tkNone;
+    op = opNone;
     start = -1;
-    text = std::string_view();
-    raw = std::string_view();
-    first = '\0';
+    at_ = formula_.data();
     cursor_ = formula_.data();
 }
 
-// Sets the token [begin, end), at least one byte long, with kind k; the
-// cursor goes to its end.
-inline void Tokenizer::finish(const char* begin, const char* end, TokenKind k) {
-    const std::string_view token(begin, static_cast<std::size_t>(end - begin));
-    kind = k;
-    raw = token;
-    text = token;
-    first = *begin;
-    cursor_ = end;
-}
-
-// Sets an empty tkNone token at `at`, where the cursor stays.
-inline void Tokenizer::finishEmpty(const char* at) {
-    const std::string_view none(at, 0);
-    kind = tkNone;
-    raw = none;
-    text = none;
-    first = '\0';
-    cursor_ = at;
-}
-
-// A token that holds capitals gets them folded in its text; `classes` is
-// the union of the byte classes of its bytes.
-void Tokenizer::fold(std::uint8_t classes) {
-    if ((classes & kCapital) == 0) return;
-    folded_.assign(raw.data(), raw.size());
-    for (char& f : folded_) {
-        if (Is(f, kCapital)) f = static_cast<char>(f - 'A' + 'a');
+std::string_view Tokenizer::text() {
+    const std::string_view r = raw();
+    std::size_t i = 0;
+    while (i < r.size() && !Is(r[i], kCapital)) ++i;
+    if (i == r.size()) return r;
+    folded_.assign(r.data(), r.size());
+    for (; i < folded_.size(); ++i) {
+        if (Is(folded_[i], kCapital)) folded_[i] = static_cast<char>(folded_[i] - 'A' + 'a');
     }
-    text = folded_;
-    first = folded_[0];
+    return folded_;
 }
 
-// A comparison token: its one-byte code as text; the cursor goes to `end`.
-inline void Tokenizer::setCompare(std::string_view code, const char* end) {
-    kind = tkCompare;
-    text = code;
-    raw = code;
-    first = code[0];
-    cursor_ = end;
-}
-
-// Decimal number at p: digits, then "." and digits, then "e", a sign and
-// digits. The leading digits are summed on the way (see `integer`).
-[[gnu::always_inline]] inline void Tokenizer::number(const char* p) {
+// The decimal number at p that nextToken does not read itself: one that
+// starts with "0" or ".".
+void Tokenizer::decimal(const char* p) {
     std::uint64_t n = 0;
     const char* e = p;
     for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
     integer = n;
-    if (Is(*e, kNumberTail)) {
-        numberTail(p, e);
-    } else {
-        finish(p, e, tkInteger);  // digits only, the common case
-    }
+    numberTail(p, e);
 }
 
 // The rest of the decimal number at p after its leading digits, which end
 // at e: ["." digits] ["e" [sign] digits].
 void Tokenizer::numberTail(const char* p, const char* e) {
-    TokenKind k = tkInteger;
+    TokenKind k = tkInteger;  // digits only, when neither part follows
     if (*e == '.') {
         ++e;
         while (Is(*e, kDigit)) ++e;
         if (e == p + 1) {  // "." with no digit on either side
-            finish(p, e, tkNone);
+            set(tkNone, opNone, p, e);
             return;
         }
         k = tkReal;
     }
     if (*e == 'e' || *e == 'E') {
-        const bool capital = *e == 'E';
         ++e;
         if (*e == '+' || *e == '-') ++e;
         k = tkNone;
@@ -168,97 +149,76 @@ void Tokenizer::numberTail(const char* p, const char* e) {
             while (Is(*e, kDigit)) ++e;
             k = tkReal;
         }
-        finish(p, e, k);
-        fold(capital ? kCapital : 0);
-        return;
     }
-    finish(p, e, k);
+    set(k, opNone, p, e);
 }
 
-void Tokenizer::nextToken() {
-    const char* p = cursor_;
-    Start s;
-    while ((s = StartOf(*p)) == sSpace) ++p;
-    start = static_cast<std::int16_t>(p - formula_.data());
+// A name at p; the words of the grammar get their operator code.
+void Tokenizer::name(const char* p) {
+    const char* e = p + 1;
+    while (Is(*e, kNamePart)) ++e;
+    set(tkIdent, WordOp(p, static_cast<std::size_t>(e - p)), p, e);
+}
 
+// Every other token, starting at p, whose first byte starts `s`.
+void Tokenizer::otherToken(const char* p, unsigned s) {
     const char* e = p + 1;  // the end of the token, as far as it is known
-    // The two commonest starts in a formula are taken before the switch.
-    if (s == sSymbol) {
-        finish(p, e, tkSymbol);
-        return;
-    }
-    if (s == sDigit) {
-        number(p);
-        return;
-    }
     switch (s) {
-    case sName: {
-        std::uint8_t seen = ClassOf(*p);
-        while (Is(*e, kNamePart)) seen |= ClassOf(*e++);
-        finish(p, e, tkIdent);
-        fold(seen);
+    case sName:
+        name(p);
         return;
-    }
     case sZero:
         if (*e != 'x') {
-            number(p);
+            decimal(p);
             return;
         }
         ++e;
         [[fallthrough]];
     case sDollar: {
         const char* const digits = e;
-        std::uint8_t seen = 0;
-        while (Is(*e, kHexDigit)) seen |= ClassOf(*e++);
-        if (e == digits) {
-            finishEmpty(digits);  // a prefix alone
-            return;
-        }
-        finish(digits, e, tkHex);
-        fold(seen);
+        while (Is(*e, kHexDigit)) ++e;
+        // A prefix alone is an empty tkNone token behind the prefix.
+        set(e == digits ? tkNone : tkHex, opNone, digits, e);
         return;
     }
     case sPercent:
         while (Is(*e, kDigit)) ++e;
-        if (e == p + 1) {
-            finishEmpty(e);  // "%" alone
-        } else {
-            finish(p + 1, e, tkArgument);
-        }
+        // "%" alone is an empty tkNone token behind it.
+        set(e == p + 1 ? tkNone : tkArgument, opNone, p + 1, e);
         return;
     case sBitwise:
-        finish(p, e, tkBitwise);
+        set(tkBitwise, OpOf(*p), p, e);
         return;
     case sEqual:
-        setCompare(kEqual, e);
+        set(tkCompare, opEqual, p, e);
         return;
     case sLess:
         if (*e == '<') {
-            finish(p, e + 1, tkBitwise);
+            set(tkBitwise, opShiftLeft, p, e + 1);
         } else if (*e == '=') {
-            setCompare(kLessEqual, e + 1);
+            set(tkCompare, opLessEqual, p, e + 1);
         } else if (*e == '>') {
-            setCompare(kNotEqual, e + 1);
+            set(tkCompare, opNotEqual, p, e + 1);
         } else {
-            setCompare(kLess, e);
+            set(tkCompare, opLess, p, e);
         }
         return;
     case sGreater:
         if (*e == '>') {
-            finish(p, e + 1, tkBitwise);
+            set(tkBitwise, opShiftRight, p, e + 1);
         } else if (*e == '=') {
-            setCompare(kGreaterEqual, e + 1);
+            set(tkCompare, opGreaterEqual, p, e + 1);
         } else {
-            setCompare(kGreater, e);
+            set(tkCompare, opGreater, p, e);
         }
         return;
     case sPoint:
-        number(p);
+        decimal(p);
         return;
     default:
         // Unrecognised byte (the end marker too): an empty tkNone token; the
         // cursor stays on it, so reading again gives the same token.
-        finishEmpty(p);
+        set(tkNone, opNone, p, p);
         return;
     }
 }

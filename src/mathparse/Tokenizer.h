@@ -16,9 +16,71 @@ enum TokenKind : std::uint8_t {
     tkSymbol = 4,    // ( ) * + , - / [ ] ^ ~
     tkHex = 5,       // $1F or 0x1F; the text holds the digits
     tkArgument = 6,  // %12; the text holds the digits
-    tkCompare = 7,   // = < > and the codes { (<=) # (<>) } (>=)
+    tkCompare = 7,   // = < > <= <> >=
     tkBitwise = 8,   // ! & | << >>
 };
+
+// What a token means to the grammar when it is an operator or punctuation;
+// opNone for operands and everything else. The operators of one precedence
+// level have neighbouring codes, so that each level asks one range question.
+enum Op : std::uint8_t {
+    opNone = 0,
+    // Comparisons.
+    opEqual, opNotEqual, opLess, opGreater, opLessEqual, opGreaterEqual,
+    // The words of the logical level.
+    opAnd, opOr, opXor,
+    // Sum level.
+    opPlus, opMinus,
+    // Term level: * / and the words div and mod.
+    opTimes, opSlash, opDiv, opMod,
+    // Power level.
+    opCaret,
+    // Bits level: & | ! << >>.
+    opBitAnd, opBitOr, opBitXor, opShiftLeft, opShiftRight,
+    // The rest: ~ ( ) , [ ] and the word not.
+    opTilde, opOpen, opClose, opComma, opOpenIndex, opCloseIndex, opNot,
+};
+
+// The precedence level of an operator code.
+constexpr bool IsCompareOp(Op op) { return static_cast<unsigned>(op - opEqual) <= opGreaterEqual - opEqual; }
+constexpr bool IsLogicalOp(Op op) { return static_cast<unsigned>(op - opAnd) <= opXor - opAnd; }
+constexpr bool IsSumOp(Op op) { return static_cast<unsigned>(op - opPlus) <= opMinus - opPlus; }
+constexpr bool IsTermOp(Op op) { return static_cast<unsigned>(op - opTimes) <= opMod - opTimes; }
+constexpr bool IsBitsOp(Op op) { return static_cast<unsigned>(op - opBitAnd) <= opShiftRight - opBitAnd; }
+
+// How the tokenizer sees a byte: its classes, what it starts as the first
+// byte of a token, and the code of a one-byte operator.
+namespace bytes {
+
+enum Class : std::uint8_t {
+    kNamePart = 1,     // A-Z a-z _ the cp1251 letters 0xC0-0xFF, and the digits
+    kDigit = 2,
+    kHexDigit = 4,
+    kCapital = 8,      // A-Z, the only bytes that folding changes
+    kSpace = 16,       // TAB, LF, CR, space
+    kNumberTail = 32,  // . e E, the bytes that can follow the leading digits of a number
+};
+
+enum Start : std::uint8_t {
+    sUnrecognised, sSpace, sSymbol, sDigit, sName, sZero, sPoint, sDollar, sPercent,
+    sBitwise, sEqual, sLess, sGreater,
+};
+
+struct Tables {
+    std::uint8_t classes[256];
+    std::uint8_t starts[256];
+    Op ops[256];
+};
+extern const Tables kTables;
+
+inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
+inline bool Is(char c, Class cls) { return (ClassOf(c) & cls) != 0; }
+inline unsigned StartOf(char c) { return kTables.starts[static_cast<unsigned char>(c)]; }
+inline Op OpOf(char c) { return kTables.ops[static_cast<unsigned char>(c)]; }
+// The value of a digit byte; above 9 for every other byte.
+inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+}  // namespace bytes
 
 class Tokenizer {
 public:
@@ -42,41 +104,77 @@ public:
     // Puts the cursor on the first byte; the next nextToken reads the first token.
     void Restart() { cursor_ = formula_.data(); }
 
-    // Reads the token at the cursor and makes it the current token.
-    void nextToken();
+    // Reads the token at the cursor and makes it the current token. The
+    // commonest tokens, a one-byte symbol and a plain integer, are read
+    // here, where the grammar's routines inline them; the rest out of line.
+    void nextToken() {
+        using namespace bytes;
+        const char* p = cursor_;
+        unsigned s;
+        while ((s = StartOf(*p)) == sSpace) ++p;
+        start = static_cast<std::int16_t>(p - formula_.data());
+        if (s == sSymbol) {
+            set(tkSymbol, OpOf(*p), p, p + 1);
+            return;
+        }
+        if (s == sDigit) {
+            std::uint64_t n = 0;
+            const char* e = p;
+            for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
+            integer = n;
+            if (!Is(*e, kNumberTail)) {
+                set(tkInteger, opNone, p, e);
+                return;
+            }
+            numberTail(p, e);
+            return;
+        }
+        otherToken(p, s);
+    }
     // "line:column" of a byte offset: CR LF and a lone CR break lines, a lone LF
     // is an ordinary byte.
     std::string lineColumn(std::int32_t offset) const;
 
-    // The current token. `text` is folded (ASCII letters in lower case) and
-    // `raw` is as written; both view the formula or a buffer of the tokenizer
-    // and stay valid until the next nextToken or SetFormula.
+    // The current token. Only what the grammar asks of every token is set
+    // while reading; its texts are made when asked for.
     TokenKind kind = tkNone;
+    Op op = opNone;
     std::int16_t start = -1;  // 0-based offset of the token's first byte
-    std::string_view text;
-    std::string_view raw;
-    // First byte of `text`, or '\0' when it is empty.
-    char first = '\0';
     // For a tkInteger token of up to kExactDigits digits, its value: summed
     // while the digits are scanned, every step exact below 2^53, so it is
     // the value that TextToReal reads from the digits.
     std::uint64_t integer = 0;
     static constexpr std::size_t kExactDigits = 15;
+
+    // The token's text as written, without the prefix of a hex number or an
+    // argument ("$", "0x", "%"). Valid until the next nextToken or SetFormula.
+    std::string_view raw() const { return {at_, static_cast<std::size_t>(cursor_ - at_)}; }
+    // The same text with ASCII capitals in lower case (names are compared so);
+    // valid as long as raw().
+    std::string_view text();
+    // Digits of a tkInteger token.
+    std::size_t length() const { return static_cast<std::size_t>(cursor_ - at_); }
     // 0-based index of the next byte to read.
     std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - formula_.data()); }
 
 private:
-    void finish(const char* begin, const char* end, TokenKind k);
-    void finishEmpty(const char* at);
-    void fold(std::uint8_t classes);
-    void setCompare(std::string_view code, const char* end);
-    void number(const char* p);
+    void set(TokenKind k, Op o, const char* at, const char* end) {
+        kind = k;
+        op = o;
+        at_ = at;
+        cursor_ = end;
+    }
+    void decimal(const char* p);
     void numberTail(const char* p, const char* e);
+    void otherToken(const char* p, unsigned s);
+    void name(const char* p);
 
     std::string formula_;  // the formula and its end marker
-    std::string folded_;   // folded text of the current token, when it had capitals
-    // The next byte to read. A pointer rather than an index, so that reading
-    // one token after another waits on as few steps as possible.
+    std::string folded_;   // folded text of the current token, when asked for
+    // The first byte of the token's text, and the next byte to read, which
+    // is the byte after the token. Pointers rather than indices, so that
+    // reading one token after another waits on as few steps as possible.
+    const char* at_ = nullptr;
     const char* cursor_ = nullptr;
 };
 

@@ -30,7 +30,7 @@ std::vector<Token> Scan(std::string_view formula) {
     std::vector<Token> tokens;
     for (int guard = 0; guard < 100; ++guard) {
         tok.nextToken();
-        tokens.push_back({tok.kind, std::string(tok.text), tok.start});
+        tokens.push_back({tok.kind, std::string(tok.text()), tok.start});
         if (tok.kind == tkNone) break;
     }
     return tokens;
@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{tkSymbol, "(", 0}, {tkSymbol, ")", 2}, {tkSymbol, "*", 4}, {tkSymbol, "+", 6},
                   {tkSymbol, ",", 8}, {tkSymbol, "-", 10}, {tkSymbol, "/", 12}, {tkSymbol, "[", 14},
                   {tkSymbol, "]", 16}, {tkSymbol, "^", 18}, {tkSymbol, "~", 20}, {tkNone, "", 21}}},
-        ScanCase{"a<=b", {{tkIdent, "a", 0}, {tkCompare, "{", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
-        ScanCase{"a<>b", {{tkIdent, "a", 0}, {tkCompare, "#", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
-        ScanCase{"a>=b", {{tkIdent, "a", 0}, {tkCompare, "}", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
+        ScanCase{"a<=b", {{tkIdent, "a", 0}, {tkCompare, "<=", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
+        ScanCase{"a<>b", {{tkIdent, "a", 0}, {tkCompare, "<>", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
+        ScanCase{"a>=b", {{tkIdent, "a", 0}, {tkCompare, ">=", 1}, {tkIdent, "b", 3}, {tkNone, "", 4}}},
         ScanCase{"= < >", {{tkCompare, "=", 0}, {tkCompare, "<", 2}, {tkCompare, ">", 4}, {tkNone, "", 5}}},
         ScanCase{"a<<2>>1", {{tkIdent, "a", 0}, {tkBitwise, "<<", 1}, {tkInteger, "2", 3},
                              {tkBitwise, ">>", 4}, {tkInteger, "1", 6}, {tkNone, "", 7}}},
@@ -93,6 +93,39 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"1\v", {{tkInteger, "1", 0}, {tkNone, "", 1}}},
         ScanCase{"", {{tkNone, "", 0}}}));
 
+// The operator code of every token up to the first tkNone token.
+std::vector<Op> Ops(std::string_view formula) {
+    Tokenizer tok;
+    tok.SetFormula(formula);
+    tok.Restart();
+    std::vector<Op> ops;
+    for (int guard = 0; guard < 100; ++guard) {
+        tok.nextToken();
+        if (tok.kind == tkNone) break;
+        ops.push_back(tok.op);
+    }
+    return ops;
+}
+
+TEST(Tokenizer, OperatorCodes) {
+    struct Case {
+        const char* formula;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"( ) [ ] , ~ ^", {opOpen, opClose, opOpenIndex, opCloseIndex, opComma, opTilde, opCaret}},
+        {"+ - * /", {opPlus, opMinus, opTimes, opSlash}},
+        {"& | ! << >>", {opBitAnd, opBitOr, opBitXor, opShiftLeft, opShiftRight}},
+        {"= <> < > <= >=", {opEqual, opNotEqual, opLess, opGreater, opLessEqual, opGreaterEqual}},
+        // The words of the grammar in any mix of capitals.
+        {"and OR Xor dIV mod NOT", {opAnd, opOr, opXor, opDiv, opMod, opNot}},
+        // Other names are operands, also those that begin or end like a word.
+        {"an andd or2 _or x0r d1v \xC4IV", {opNone, opNone, opNone, opNone, opNone, opNone, opNone}},
+        {"1 1.5 $F %1 pi", {opNone, opNone, opNone, opNone, opNone}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ops(c.formula), c.ops) << c.formula;
+}
+
 TEST(Tokenizer, UnrecognisedBytesAreEmptyTokensThatDoNotMove) {
     std::string bytes = "@;:?\"'{}#\\`\x7F\xA8\xB8";
     for (int c = 0x80; c <= 0xBF; ++c) bytes += static_cast<char>(c);
@@ -106,7 +139,7 @@ TEST(Tokenizer, UnrecognisedBytesAreEmptyTokensThatDoNotMove) {
         for (int read = 0; read < 2; ++read) {
             tok.nextToken();
             EXPECT_EQ(tok.kind, tkNone) << "byte " << int(static_cast<unsigned char>(c));
-            EXPECT_TRUE(tok.text.empty());
+            EXPECT_TRUE(tok.text().empty());
             EXPECT_EQ(tok.start, 2);
             EXPECT_EQ(tok.Cursor(), 2);
         }
@@ -119,8 +152,8 @@ TEST(Tokenizer, RawTextKeepsCaseAndCursorEndsBehindTheToken) {
     tok.Restart();
     tok.nextToken();
     EXPECT_EQ(tok.kind, tkIdent);
-    EXPECT_EQ(tok.text, "foobar");
-    EXPECT_EQ(tok.raw, "FooBar");
+    EXPECT_EQ(tok.text(), "foobar");
+    EXPECT_EQ(tok.raw(), "FooBar");
     EXPECT_EQ(tok.Cursor(), 6);
 }
 
