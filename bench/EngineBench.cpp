@@ -44,7 +44,7 @@ int CountTokens(const std::string& formula) {
     mathparse::Tokenizer tok;
     tok.SetFormula(formula);
     int count = 0;
-    for (tok.nextToken(); tok.start != static_cast<int>(formula.size()); tok.nextToken()) ++count;
+    for (tok.nextToken(); !tok.AtEnd(); tok.nextToken()) ++count;
     return count;
 }
 

@@ -111,7 +111,7 @@ double Engine::externalFunction() {
     if (funcArg < 1 || funcArg > argCount) raise(ErrorKind::Syntax);
     ValueList list;
     list.AppendName(tok.raw());
-    const std::int16_t nameStart = tok.start;
+    const std::int16_t nameStart = tok.start();
     tok.nextToken();
     const bool bracketed = is(opOpen);
     if (bracketed) {
@@ -121,10 +121,7 @@ double Engine::externalFunction() {
         expect(opClose);
     }
     list.Ask(links[funcArg - 1]);
-    if (IsNullOrNoData(list.head)) {
-        tok.start = nameStart;
-        raise(ErrorKind::Syntax);
-    }
+    if (IsNullOrNoData(list.head)) Raise(ErrorKind::Syntax, nameStart);
     const double value = AsReal(list.head);
     if (bracketed) tok.nextToken();
     return value;

@@ -75,7 +75,7 @@ public:
     double argumentCall(std::int32_t k);
     double externalFunction();
 
-    [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start); }
+    [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start()); }
     bool is(Op op) const { return tok.op == op; }
     // The current token must be the operator or bracket `op`; a syntax error otherwise.
     void expect(Op op) const {

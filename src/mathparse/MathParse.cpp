@@ -55,13 +55,13 @@ void Engine::run() {
     running = true;
     try {
         const double value = parseExpression();
-        if (tok.start != static_cast<std::int32_t>(tok.Formula().size())) raise(ErrorKind::Syntax);
+        if (!tok.AtEnd()) raise(ErrorKind::Syntax);
         // An integer result must be representable; checked here, at the end
         // marker, so that it fails like any other calculation.
         if (resultType == MathParse::rtInteger) RoundToInt64(value);
         result = value;
         errorPosition = -1;
-        tok.start = -1;
+        tok.Forget();
     } catch (const EngineError& e) {
         errorIndex = static_cast<std::int16_t>(e.kind());
         errorPosition = e.position();
@@ -69,7 +69,7 @@ void Engine::run() {
         // Floating-point faults, and whatever an element answering a read
         // raised, are calculation errors at the current token.
         errorIndex = static_cast<std::int16_t>(ErrorKind::Calculation);
-        errorPosition = tok.start;
+        errorPosition = tok.start();
     }
     running = false;
 }
@@ -145,7 +145,7 @@ void MathParse::SetDefault(double value) {
     e.result = value;
     e.errorIndex = -1;
     e.errorPosition = -1;
-    e.tok.start = -1;
+    e.tok.Forget();
 }
 
 void MathParse::SetAngleMode(bool degrees) { engine_->angleFactor = degrees ? mathparse::kDegree : 1.0; }
@@ -157,7 +157,7 @@ void MathParse::calc(TData& v, std::uint16_t /*index*/) {
     // Entered again from inside its own calculation (through an element that
     // answers an argument read): that calculation fails instead of having its
     // state overwritten.
-    if (e.running) mathparse::Raise(ErrorKind::Calculation, e.tok.start);
+    if (e.running) mathparse::Raise(ErrorKind::Calculation, e.tok.start());
     e.lastCalc = v;
     e.run();
     if (e.errorIndex == -1) {

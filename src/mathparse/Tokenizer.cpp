@@ -101,7 +101,7 @@ void Tokenizer::SetFormula(std::string_view formula) {
     folded_.reserve(formula_.size());
     kind = tkNone;
     op = opNone;
-    start = -1;
+    first_ = nullptr;
     at_ = formula_.data();
     cursor_ = formula_.data();
 }

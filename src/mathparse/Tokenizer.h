@@ -112,7 +112,7 @@ public:
         const char* p = cursor_;
         unsigned s;
         while ((s = StartOf(*p)) == sSpace) ++p;
-        start = static_cast<std::int16_t>(p - formula_.data());
+        first_ = p;
         if (s == sSymbol) {
             set(tkSymbol, OpOf(*p), p, p + 1);
             return;
@@ -139,12 +139,20 @@ public:
     // while reading; its texts are made when asked for.
     TokenKind kind = tkNone;
     Op op = opNone;
-    std::int16_t start = -1;  // 0-based offset of the token's first byte
     // For a tkInteger token of up to kExactDigits digits, its value: summed
     // while the digits are scanned, every step exact below 2^53, so it is
     // the value that TextToReal reads from the digits.
     std::uint64_t integer = 0;
     static constexpr std::size_t kExactDigits = 15;
+
+    // 0-based offset of the token's first byte; -1 when there is no token.
+    std::int16_t start() const {
+        return first_ == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(first_ - formula_.data());
+    }
+    // Whether the token is the end marker of the formula.
+    bool AtEnd() const { return first_ == formula_.data() + formula_.size() - 1; }
+    // Leaves no current token: start() is -1 until the next nextToken.
+    void Forget() { first_ = nullptr; }
 
     // The token's text as written, without the prefix of a hex number or an
     // argument ("$", "0x", "%"). Valid until the next nextToken or SetFormula.
@@ -171,9 +179,10 @@ private:
 
     std::string formula_;  // the formula and its end marker
     std::string folded_;   // folded text of the current token, when asked for
-    // The first byte of the token's text, and the next byte to read, which
-    // is the byte after the token. Pointers rather than indices, so that
+    // The token's first byte, the first byte of its text, and the next byte
+    // to read, which is the byte after the token. Pointers rather than indices, so that
     // reading one token after another waits on as few steps as possible.
+    const char* first_ = nullptr;
     const char* at_ = nullptr;
     const char* cursor_ = nullptr;
 };

@@ -30,7 +30,7 @@ std::vector<Token> Scan(std::string_view formula) {
     std::vector<Token> tokens;
     for (int guard = 0; guard < 100; ++guard) {
         tok.nextToken();
-        tokens.push_back({tok.kind, std::string(tok.text()), tok.start});
+        tokens.push_back({tok.kind, std::string(tok.text()), tok.start()});
         if (tok.kind == tkNone) break;
     }
     return tokens;
@@ -140,7 +140,7 @@ TEST(Tokenizer, UnrecognisedBytesAreEmptyTokensThatDoNotMove) {
             tok.nextToken();
             EXPECT_EQ(tok.kind, tkNone) << "byte " << int(static_cast<unsigned char>(c));
             EXPECT_TRUE(tok.text().empty());
-            EXPECT_EQ(tok.start, 2);
+            EXPECT_EQ(tok.start(), 2);
             EXPECT_EQ(tok.Cursor(), 2);
         }
     }
@@ -179,7 +179,7 @@ TEST(Tokenizer, EndMarkerInsideTheFormulaIsAnOrdinaryUnrecognisedByte) {
     tok.nextToken();
     tok.nextToken();
     EXPECT_EQ(tok.kind, tkNone);
-    EXPECT_EQ(tok.start, 1);
+    EXPECT_EQ(tok.start(), 1);
     EXPECT_EQ(tok.Formula().size(), 4u);
 }
 
@@ -212,8 +212,8 @@ TEST(Tokenizer, PositionsOfTheLongestFormulaDoNotWrap) {
     tok.SetFormula(std::string(32765, ' ') + "@");
     tok.Restart();
     tok.nextToken();
-    EXPECT_EQ(tok.start, 32765);
-    EXPECT_EQ(tok.lineColumn(tok.start), "1:32766");
+    EXPECT_EQ(tok.start(), 32765);
+    EXPECT_EQ(tok.lineColumn(tok.start()), "1:32766");
 }
 
 }  // namespace
