@@ -41,7 +41,7 @@ constexpr Tables MakeTables() {
                    {']', opCloseIndex}, {'^', opCaret}, {'~', opTilde}};
     for (const auto& s : symbols) {
         t.starts[static_cast<unsigned char>(s.c)] = sSymbol;
-        t.ops[static_cast<unsigned char>(s.c)] = s.op;
+        t.ops[static_cast<unsigned char>(s.c)] = static_cast<std::uint8_t>(s.op);
     }
     t.starts['!'] = sBitwise;
     t.ops['!'] = opBitXor;

@@ -8,7 +8,9 @@
 
 namespace velmora::mathparse {
 
-enum TokenKind : std::uint8_t {
+// Kinds and operator codes are int-sized: a store of a one-byte type may
+// alias any object, and would make the compiler reload the cursor after it.
+enum TokenKind : int {
     tkNone = 0,      // unrecognised byte (end marker included) or malformed number
     tkIdent = 1,     // name
     tkReal = 2,      // decimal number with a fraction point or an exponent
@@ -23,7 +25,7 @@ enum TokenKind : std::uint8_t {
 // What a token means to the grammar when it is an operator or punctuation;
 // opNone for operands and everything else. The operators of one precedence
 // level have neighbouring codes, so that each level asks one range question.
-enum Op : std::uint8_t {
+enum Op : int {
     opNone = 0,
     // Comparisons.
     opEqual, opNotEqual, opLess, opGreater, opLessEqual, opGreaterEqual,
@@ -69,14 +71,14 @@ enum Start : std::uint8_t {
 struct Tables {
     std::uint8_t classes[256];
     std::uint8_t starts[256];
-    Op ops[256];
+    std::uint8_t ops[256];
 };
 extern const Tables kTables;
 
 inline std::uint8_t ClassOf(char c) { return kTables.classes[static_cast<unsigned char>(c)]; }
 inline bool Is(char c, Class cls) { return (ClassOf(c) & cls) != 0; }
 inline unsigned StartOf(char c) { return kTables.starts[static_cast<unsigned char>(c)]; }
-inline Op OpOf(char c) { return kTables.ops[static_cast<unsigned char>(c)]; }
+inline Op OpOf(char c) { return static_cast<Op>(kTables.ops[static_cast<unsigned char>(c)]); }
 // The value of a digit byte; above 9 for every other byte.
 inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
