@@ -131,9 +131,10 @@ double Engine::parseSum() {
 
 // factor ::= ["~"] operand
 [[gnu::always_inline]] inline double Engine::parseFactor() {
-    // The commonest operand, an integer of up to 15 digits, is read here.
+    // The commonest operand, an integer of up to 15 digits, is read here
+    // rather than through a call of parseOperand.
     if (tok.kind == tkInteger && tok.length() <= Tokenizer::kExactDigits) {
-        const double value = static_cast<double>(static_cast<std::int64_t>(tok.integer));
+        const double value = IntegerLiteral(tok);
         tok.nextToken();
         return value;
     }
@@ -145,7 +146,7 @@ double Engine::parseSum() {
 // operand ::= argument | "(" expression ")" | number | hex | name
 double Engine::parseOperand() {
     double value;
-    if (tok.kind == tkInteger) {  // the most common operand, taken before the switch
+    if (tok.kind == tkInteger) {  // after "~", or of more than 15 digits
         value = IntegerLiteral(tok);
         tok.nextToken();
         return value;
