@@ -1,37 +1,64 @@
 #include "tools/BatchLine.h"
 
+#include <cstring>
+
 namespace velmora {
 
-std::string& BatchLine::NewField() {
-    if (count_ == fields_.size()) fields_.emplace_back();
-    std::string& field = fields_[count_++];
-    field.clear();
-    return field;
+const char* BatchLine::Parse(std::string_view line) {
+    fields_.clear();
+    if (std::memchr(line.data(), '\\', line.size()) == nullptr) {
+        Split(line);
+        return nullptr;
+    }
+    return Resolve(line);
 }
 
-const char* BatchLine::Parse(std::string_view line) {
-    count_ = 0;
-    std::string* field = &NewField();
+// A line without escapes: its fields are the runs between TABs.
+void BatchLine::Split(std::string_view line) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) break;
+        fields_.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields_.push_back(line.substr(start));
+}
+
+// A line with escapes: the fields are resolved into resolved_, whose
+// storage is reserved for the whole line first, so that the views taken
+// of it afterwards are not moved by a reallocation.
+const char* BatchLine::Resolve(std::string_view line) {
+    resolved_.clear();
+    resolved_.reserve(line.size());
+    ends_.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         // Plain bytes are copied a run at a time.
         const std::size_t start = i;
         while (i < line.size() && line[i] != '\t' && line[i] != '\\') ++i;
-        field->append(line.data() + start, i - start);
+        resolved_.append(line.data() + start, i - start);
         if (i == line.size()) break;
 
         if (line[i++] == '\t') {
-            field = &NewField();
+            ends_.push_back(resolved_.size());
             continue;
         }
         if (i == line.size() || line[i] == '\t') return "backslash at the end of a field";
         switch (line[i++]) {
-        case 't': field->push_back('\t'); break;
-        case 'r': field->push_back('\r'); break;
-        case 'n': field->push_back('\n'); break;
-        case '\\': field->push_back('\\'); break;
+        case 't': resolved_.push_back('\t'); break;
+        case 'r': resolved_.push_back('\r'); break;
+        case 'n': resolved_.push_back('\n'); break;
+        case '\\': resolved_.push_back('\\'); break;
         default: return "unknown escape (the known ones are \\t \\r \\n \\\\)";
         }
+    }
+    ends_.push_back(resolved_.size());
+    const std::string_view all = resolved_;
+    std::size_t start = 0;
+    for (const std::size_t end : ends_) {
+        fields_.push_back(all.substr(start, end - start));
+        start = end;
     }
     return nullptr;
 }

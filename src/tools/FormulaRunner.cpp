@@ -44,7 +44,7 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
     }
 }
 
-void FormulaRunner::Run(std::string_view formula, const std::string* args, std::size_t count,
+void FormulaRunner::Run(std::string_view formula, const std::string_view* args, std::size_t count,
                         CaseResult& result) {
     if (count > kMaxArgs) throw std::invalid_argument("more than 65535 ARGs");
     Prepare(formula, count);

@@ -51,7 +51,7 @@ public:
     // firing calc once with a dtNull value. Links must be active. Throws
     // std::length_error for a formula the element refuses as too long, and
     // std::invalid_argument for more than kMaxArgs ARGs.
-    void Run(std::string_view formula, const std::string* args, std::size_t count,
+    void Run(std::string_view formula, const std::string_view* args, std::size_t count,
              CaseResult& result);
 
     // Data output behind ArgK: the K-th ARG text as a dtString.
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<MathParse> element_;
     bool formulaSet_ = false;  // element_ holds currentFormula_
     std::string currentFormula_;
-    const std::string* args_ = nullptr;
+    const std::string_view* args_ = nullptr;
     CaseResult* result_ = nullptr;
     bool answered_ = false;
 };

@@ -98,7 +98,8 @@ int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
     FormulaRunner runner(settings);
     CaseResult result;
     try {
-        runner.Run(formula, args.data(), args.size(), result);
+        const std::vector<std::string_view> views(args.begin(), args.end());
+        runner.Run(formula, views.data(), views.size(), result);
     } catch (const std::length_error&) {
         return Usage("FORMULA is longer than 32766 bytes");
     } catch (const std::invalid_argument& e) {

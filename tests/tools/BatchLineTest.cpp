@@ -46,6 +46,21 @@ TEST(BatchLine, SplitsFieldsAndResolvesEscapes) {
     }
 }
 
+// Every field of a long line with escapes, read after the whole line is split.
+TEST(BatchLine, FieldsOfALongLineWithEscapesAllHoldTheirText) {
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+        if (i > 0) text += '\t';
+        text += "f" + std::to_string(i) + "\\t" + std::string(static_cast<std::size_t>(i % 7), 'x');
+        expected.push_back("f" + std::to_string(i) + "\t" + std::string(static_cast<std::size_t>(i % 7), 'x'));
+    }
+    BatchLine line;
+    ASSERT_EQ(line.Parse(text), nullptr);
+    ASSERT_EQ(line.FieldCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(line.Field(i), expected[i]) << i;
+}
+
 TEST(BatchLine, FewerFieldsThanTheLineBeforeLeaveNoStaleText) {
     BatchLine line;
     ASSERT_EQ(line.Parse("long formula\targ one\targ two"), nullptr);
