@@ -12,7 +12,8 @@ namespace velmora::fuzz {
 [[noreturn]] void Fail(const char* file, int line, const char* condition, const std::string& detail);
 
 // A byte string as a C literal, so that any input can be shown on one line.
-std::string Quoted(std::string_view bytes);
+// Past `limit` bytes only the head and a tail of a quarter of the limit are shown.
+std::string Quoted(std::string_view bytes, std::size_t limit = std::string_view::npos);
 
 }  // namespace velmora::fuzz
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Case.h"
+#include "FuzzCheck.h"
 
 diffcase::Outcome EvalReference(const diffcase::Case& c);
 diffcase::Outcome EvalCandidate(const diffcase::Case& c);
@@ -743,47 +744,8 @@ private:
 
 // ---------------------------------------------------------------- comparing and printing
 
-std::string Quoted(std::string_view bytes, std::size_t limit = 400) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string text = "\"";
-    bool afterHexEscape = false;
-    // A long text shows its head and its tail.
-    const std::size_t tail = limit / 4;
-    std::size_t at = 0;
-    for (unsigned char c : bytes) {
-        const std::size_t i = at++;
-        if (bytes.size() > limit + tail && i >= limit && i < bytes.size() - tail) {
-            if (i == limit) {
-                text += "\" ... \"";
-                afterHexEscape = false;
-            }
-            continue;
-        }
-        const bool printable = c >= 0x20 && c < 0x7F;
-        // A hex escape would swallow a hex digit that follows it.
-        if (afterHexEscape && printable && std::isxdigit(c)) text += "\"\"";
-        afterHexEscape = false;
-        if (c == '"' || c == '\\') {
-            text += '\\';
-            text += static_cast<char>(c);
-        } else if (c == '\t') {
-            text += "\\t";
-        } else if (c == '\r') {
-            text += "\\r";
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (printable) {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x";
-            text += kHex[c >> 4];
-            text += kHex[c & 15];
-            afterHexEscape = true;
-        }
-    }
-    text += '"';
-    return text;
-}
+// Texts in a report show their head and tail past 400 bytes.
+std::string Quoted(std::string_view bytes, std::size_t limit = 400) { return velmora::fuzz::Quoted(bytes, limit); }
 
 std::string Real(double x) {
     char buffer[64];

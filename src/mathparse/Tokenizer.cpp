@@ -121,10 +121,8 @@ std::string_view Tokenizer::text() {
 // The decimal number at p that nextToken does not read itself: one that
 // starts with "0" or ".".
 void Tokenizer::decimal(const char* p) {
-    std::uint64_t n = 0;
     const char* e = p;
-    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
-    integer = n;
+    integer = SumDigits(e);
     numberTail(p, e);
 }
 

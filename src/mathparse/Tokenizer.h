@@ -81,6 +81,12 @@ inline unsigned StartOf(char c) { return kTables.starts[static_cast<unsigned cha
 inline Op OpOf(char c) { return static_cast<Op>(kTables.ops[static_cast<unsigned char>(c)]); }
 // The value of a digit byte; above 9 for every other byte.
 inline unsigned DigitOf(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+// Sums the decimal digits from `e` on and leaves `e` behind the last of them.
+inline std::uint64_t SumDigits(const char*& e) {
+    std::uint64_t n = 0;
+    for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
+    return n;
+}
 
 }  // namespace bytes
 
@@ -120,10 +126,8 @@ public:
             return;
         }
         if (s == sDigit) {
-            std::uint64_t n = 0;
             const char* e = p;
-            for (unsigned digit; (digit = DigitOf(*e)) <= 9; ++e) n = n * 10 + digit;
-            integer = n;
+            integer = SumDigits(e);
             if (!Is(*e, kNumberTail)) {
                 set(tkInteger, opNone, p, e);
                 return;
@@ -158,11 +162,11 @@ public:
 
     // The token's text as written, without the prefix of a hex number or an
     // argument ("$", "0x", "%"). Valid until the next nextToken or SetFormula.
-    std::string_view raw() const { return {at_, static_cast<std::size_t>(cursor_ - at_)}; }
+    std::string_view raw() const { return {at_, length()}; }
     // The same text with ASCII capitals in lower case (names are compared so);
     // valid as long as raw().
     std::string_view text();
-    // Digits of a tkInteger token.
+    // The length of raw(): the digits of a tkInteger token.
     std::size_t length() const { return static_cast<std::size_t>(cursor_ - at_); }
     // 0-based index of the next byte to read.
     std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - formula_.data()); }

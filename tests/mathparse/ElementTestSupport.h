@@ -14,6 +14,7 @@
 #include "links/MessageBox.h"
 #include "mathparse/MathParse.h"
 #include "values/TData.h"
+#include "../values/ValueTestSupport.h"
 
 namespace velmora::testing {
 
@@ -88,17 +89,5 @@ protected:
 
     RecordingBox box;
 };
-
-inline TData Text(std::string_view s) {
-    TData v;
-    MakeText(v, s);
-    return v;
-}
-
-inline TData Real(double x) {
-    TData v;
-    MakeReal(v, x);
-    return v;
-}
 
 }  // namespace velmora::testing

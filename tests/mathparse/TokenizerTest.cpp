@@ -22,17 +22,23 @@ void PrintTo(const Token& t, std::ostream* os) {
     *os << "{kind " << int(t.kind) << ", \"" << t.text << "\", start " << t.start << "}";
 }
 
-// Reads tokens up to and including the first tkNone token.
-std::vector<Token> Scan(std::string_view formula) {
+// Reads the tokens of a formula up to and including the first tkNone token
+// and hands each to `take`.
+template <typename Take>
+void ReadTokens(std::string_view formula, Take take) {
     Tokenizer tok;
     tok.SetFormula(formula);
     tok.Restart();
-    std::vector<Token> tokens;
     for (int guard = 0; guard < 100; ++guard) {
         tok.nextToken();
-        tokens.push_back({tok.kind, std::string(tok.text()), tok.start()});
+        take(tok);
         if (tok.kind == tkNone) break;
     }
+}
+
+std::vector<Token> Scan(std::string_view formula) {
+    std::vector<Token> tokens;
+    ReadTokens(formula, [&tokens](Tokenizer& tok) { tokens.push_back({tok.kind, std::string(tok.text()), tok.start()}); });
     return tokens;
 }
 
@@ -93,17 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"1\v", {{tkInteger, "1", 0}, {tkNone, "", 1}}},
         ScanCase{"", {{tkNone, "", 0}}}));
 
-// The operator code of every token up to the first tkNone token.
+// The operator code of every token before the first tkNone token.
 std::vector<Op> Ops(std::string_view formula) {
-    Tokenizer tok;
-    tok.SetFormula(formula);
-    tok.Restart();
     std::vector<Op> ops;
-    for (int guard = 0; guard < 100; ++guard) {
-        tok.nextToken();
-        if (tok.kind == tkNone) break;
-        ops.push_back(tok.op);
-    }
+    ReadTokens(formula, [&ops](const Tokenizer& tok) {
+        if (tok.kind != tkNone) ops.push_back(tok.op);
+    });
     return ops;
 }
 
