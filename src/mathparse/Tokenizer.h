@@ -2,6 +2,7 @@
 // demand, one at a time, and turns a token start into "line:column" text.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,9 +70,9 @@ enum Start : std::uint8_t {
 };
 
 struct Tables {
-    std::uint8_t classes[256];
-    std::uint8_t starts[256];
-    std::uint8_t ops[256];
+    std::array<std::uint8_t, 256> classes;
+    std::array<std::uint8_t, 256> starts;
+    std::array<std::uint8_t, 256> ops;
 };
 extern const Tables kTables;
 
