@@ -70,6 +70,8 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
             options.degrees = true;
         } else if (name == "--integer") {
             options.integer = true;
+        } else if (name == "--interactive" || name == "-i") {
+            options.interactive = true;
         } else if (name == "--batch") {
             options.batch = true;
         } else if (name == "--help") {
@@ -92,6 +94,19 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
     }
     for (; i < argc; ++i) options.positional.emplace_back(argv[i]);
     return true;
+}
+
+bool ParseFixedValue(std::string_view value, int& width, int& decimals) {
+    EvalOptions parsed;
+    if (!ParseFixed(value, parsed)) return false;
+    width = parsed.width;
+    decimals = parsed.decimals;
+    return true;
+}
+
+std::string FixedRanges() {
+    return "W from 0 to " + std::to_string(kMaxWidth) + " and P from 0 to " +
+           std::to_string(kMaxDecimals);
 }
 
 }  // namespace velmora

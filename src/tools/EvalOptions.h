@@ -11,6 +11,7 @@ struct EvalOptions {
     bool degrees = false;
     bool integer = false;
     bool batch = false;
+    bool interactive = false;  // --interactive, -i
     bool help = false;
     bool version = false;
     bool hasDefault = false;
@@ -26,5 +27,11 @@ struct EvalOptions {
 // until "--". Returns false with a one-line message in `error` on a usage error.
 bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
                       std::string& error);
+
+// Reads a --fixed value "W,P" into `width` and `decimals`; false when it is
+// malformed or out of range.
+bool ParseFixedValue(std::string_view value, int& width, int& decimals);
+// The ranges of W and P in words, for messages.
+std::string FixedRanges();
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "links/EventLink.h"
+#include "values/Cp1251.h"
 #include "values/NumberText.h"
 
 namespace velmora {
@@ -13,13 +14,24 @@ std::string_view CaseResult::Position() const {
     return space == std::string_view::npos ? message : message.substr(space + 1);
 }
 
+std::string CaseResult::Message() const {
+    const std::string utf8 = Cp1251ToUtf8(text);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+        out += utf8[i];
+    }
+    return out;
+}
+
 FormulaRunner::FormulaRunner(const EvalSettings& settings, bool reuse)
     : settings_(settings), reuse_(reuse) {}
 
 FormulaRunner::~FormulaRunner() = default;
 
 void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
-    if (!reuse_ || !element_) {
+    const bool fresh = !reuse_ || !element_;
+    if (fresh) {
         element_ = std::make_unique<MathParse>();
         formulaSet_ = false;
         element_->onResult = MakeLink<&FormulaRunner::TakeResult>(0, *this);
@@ -35,7 +47,7 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
         formulaSet_ = true;
     }
     e.SetResultType(settings_.integer ? MathParse::rtInteger : MathParse::rtReal);
-    e.SetDefault(settings_.defaultResult);
+    if (fresh || !keepResult_) e.SetDefault(settings_.defaultResult);
     e.SetAngleMode(settings_.degrees);
     e.SetFuncArg(0);
     for (std::size_t k = 1; k <= count; ++k) {
@@ -80,6 +92,7 @@ void FormulaRunner::TakeError(TData& v, std::uint16_t) {
     answered_ = true;
     result_->kind = AsInteger(v) == 0 ? CaseKind::Syntax : CaseKind::Calc;
     result_->text = element_->ErrorMessage();
+    result_->offset = element_->ErrorPosition();
 }
 
 }  // namespace velmora

@@ -29,8 +29,13 @@ struct CaseResult {
     // Ok: the result text (AsText of the fired value, or the --fixed text).
     // Syntax, Calc: the element's error message, cp1251, head and line:column.
     std::string text;
+    // Syntax, Calc: the offset of the failing token in the formula, which
+    // counts characters, one cp1251 byte each.
+    int offset = -1;
     // Syntax, Calc: the "line:column" at the end of the message.
     std::string_view Position() const;
+    // Syntax, Calc: the message as a person reads it, UTF-8, its CR LF a LF.
+    std::string Message() const;
 };
 
 // The most ARGs a case can have: a link's point index is 16 bits wide.
@@ -54,6 +59,13 @@ public:
     void Run(std::string_view formula, const std::string_view* args, std::size_t count,
              CaseResult& result);
 
+    // A session: each case goes on from what the previous one left, so %0
+    // is the last answer, or the default after a failure, as the element
+    // keeps them. Default is then applied once, to the new element.
+    void KeepResult() { keepResult_ = true; }
+    // The settings for the cases that follow.
+    EvalSettings& Settings() { return settings_; }
+
     // Data output behind ArgK: the K-th ARG text as a dtString.
     void ArgText(TData& answer, std::uint16_t index);
     // Behind onResult and onError.
@@ -65,6 +77,7 @@ private:
 
     EvalSettings settings_;
     bool reuse_;
+    bool keepResult_ = false;
     std::unique_ptr<MathParse> element_;
     bool formulaSet_ = false;  // element_ holds currentFormula_
     std::string currentFormula_;

@@ -11,6 +11,7 @@
 #include "tools/BatchMode.h"
 #include "tools/EvalOptions.h"
 #include "tools/FormulaRunner.h"
+#include "tools/InteractiveSession.h"
 #include "values/Cp1251.h"
 #include "values/FloatFault.h"
 #include "values/NumberText.h"
@@ -29,6 +30,7 @@ constexpr int kExitIo = 3;
 
 constexpr char kHelp[] = R"(Usage: velmora-eval [OPTIONS] FORMULA [ARG...]
        velmora-eval [OPTIONS] --batch
+       velmora-eval [OPTIONS] [--interactive]
 
 Evaluates FORMULA with the Velmora formula engine and prints the result.
 %1, %2, ... in FORMULA stand for the ARGs, read as numbers; %0 is the result
@@ -41,6 +43,10 @@ Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
   --fixed W,P   print the result with P decimals (0-216), filled with
                 spaces on the left to at least W characters (0-255)
   --batch       evaluate the cases on standard input, one per line
+  -i, --interactive
+                a session: a prompt, one formula per line, the answer below
+                it (the default with no FORMULA when standard input is a
+                terminal; without one, a missing FORMULA is a usage error)
   --help        show this help and exit
   --version     show the version and exit
 
@@ -57,6 +63,20 @@ CR, LF and a backslash. Every input line gives exactly one output line:
                      that Windows-1251 lacks, an unknown escape, a formula
                      longer than 32766 bytes or a line longer than 1 MiB
 
+Session: %0 is the previous answer (after an error: the --default value);
+an error is pointed at with a ^ under the formula. Up and Down recall
+earlier lines, Ctrl-R searches them; the lines are kept in
+$XDG_STATE_HOME/velmora/history (~/.local/state/velmora/history). Commands:
+:help, :degrees, :radians, :fixed W,P, :plain, :quit (or Ctrl-D).
+  $ velmora-eval
+  > 2+3
+  5
+  > %0*2
+  10
+  > 2+*3
+      ^
+  (the syntax error message, at 1:3)
+
 Texts are UTF-8; the engine works in Windows-1251 (Cyrillic).
 
 Exit status: 0 success (in batch mode: all input read); 1 the formula failed;
@@ -72,17 +92,6 @@ bool ToCp1251(std::string_view utf8, std::string& out, std::string_view what, st
     if (Utf8ToCp1251(utf8, out)) return true;
     error = std::string(what) + " is not UTF-8, or holds a character that Windows-1251 lacks";
     return false;
-}
-
-// The message as the message box shows it: UTF-8, each CR LF a line break.
-std::string MessageText(std::string_view cp1251) {
-    std::string text = Cp1251ToUtf8(cp1251);
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
 }
 
 int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
@@ -109,7 +118,7 @@ int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
         std::printf("%s\n", result.text.c_str());
         return 0;
     }
-    std::printf("%s\n", MessageText(result.text).c_str());
+    std::printf("%s\n", result.Message().c_str());
     return kExitFailed;
 }
 
@@ -130,7 +139,13 @@ int main(int argc, char** argv) {
     if (options.batch && !options.positional.empty()) {
         return Usage("--batch takes its cases from standard input, not from the command line");
     }
-    if (!options.batch && options.positional.empty()) {
+    // With no FORMULA on a terminal, a session; scripts never wait for one.
+    const bool session = options.interactive ||
+                         (!options.batch && options.positional.empty() && isatty(STDIN_FILENO));
+    if (session && (options.batch || !options.positional.empty())) {
+        return Usage("--interactive reads its formulas from the terminal, not --batch or FORMULA");
+    }
+    if (!session && !options.batch && options.positional.empty()) {
         return Usage("FORMULA is missing (see velmora-eval --help)");
     }
 
@@ -151,6 +166,7 @@ int main(int argc, char** argv) {
     }
 
     ActivateLinks();
+    if (session) return RunInteractive(settings);
     if (!options.batch) {
         const int status = RunSingle(options, settings);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
