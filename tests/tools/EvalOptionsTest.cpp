@@ -49,6 +49,31 @@ TEST(EvalOptions, ArgumentsAfterTheFormulaAreNeverOptions) {
     EXPECT_EQ(o.positional.size(), 5u);
 }
 
+TEST(EvalOptions, InteractiveLongAndShort) {
+    for (const char* name : {"--interactive", "-i"}) {
+        EvalOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--degrees", name}, o, error)) << error;
+        EXPECT_TRUE(o.interactive);
+        EXPECT_TRUE(o.degrees);
+        EXPECT_TRUE(o.positional.empty());
+    }
+    EvalOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse({"--interactive=1"}, o, error));
+}
+
+TEST(EvalOptions, FixedValueAsTheSessionReadsIt) {
+    int width = -1, decimals = -1;
+    EXPECT_TRUE(ParseFixedValue("12,4", width, decimals));
+    EXPECT_EQ(width, 12);
+    EXPECT_EQ(decimals, 4);
+    for (const char* bad : {"", "12", "12,", "256,3", "10,217", "1,2,3", "a,b"}) {
+        EXPECT_FALSE(ParseFixedValue(bad, width, decimals)) << bad;
+    }
+    EXPECT_EQ(FixedRanges(), "W from 0 to 255 and P from 0 to 216");
+}
+
 TEST(EvalOptions, UsageErrorsGiveOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},          {"-x", "f"},           {"--degrees=1"},      {"--default"},

@@ -85,6 +85,8 @@ const std::vector<std::vector<std::string>> kUsageErrors = {
     {"--default"},
     {"--default", "1e400", "1"},
     {"--batch", "1"},
+    {"-i", "1"},  // a session takes no FORMULA
+    {"--batch", "--interactive"},
     {"1" + std::string(32766, ' ')},  // one byte too long
     {"%1", "😀"},                      // no such character in cp1251
     {"1+😀"},
@@ -107,7 +109,7 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
     const ProgramRun run = Eval({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--help",
+    for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--interactive", "--help",
                              "--version", "FORMULA", "ARG", "TAB", "\\t", "\\r", "\\n", "\\\\",
                              "ok ", "syntax ", "calc ", "usage ", "Exit status"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
