@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  libedit-dev tmux
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core fontconfig

@@ -25,6 +25,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 [[ "$depends" == *libc6* ]] || fail "Depends lacks libc6"
 [[ "$depends" == *libstdc++6* ]] || fail "Depends lacks libstdc++6"
+[[ "$depends" == *libedit2* ]] || fail "Depends lacks libedit2 (velmora-eval's line editor)"
 
 root="$work/root"
 dpkg -x "$deb" "$root"

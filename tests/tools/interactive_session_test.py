@@ -1,0 +1,324 @@
+"""velmora-eval's interactive session as a person meets it: the real program
+in a real terminal (a tmux pane on a private server), keys typed with
+send-keys, the screen read back with capture-pane.
+
+    interactive_session_test.py VELMORA_EVAL
+
+Exit code 77 means tmux is not installed (scripts/install-deps.sh installs it).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 20  # seconds for anything to show; the sanitizer build is slow
+
+SYNTAX = "Ошибка синтаксиса в элементе MathParser"
+CALC = "Ошибка вычисления в элементе MathParser"
+WHERE = "Обнаружена в строке:позиции - "
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message, screen=None):
+    if not condition:
+        raise Failure(message + ("\n--- screen ---\n" + "\n".join(screen) if screen else ""))
+
+
+class Terminal:
+    """One session of velmora-eval in a tmux pane of its own tmux server."""
+
+    count = 0
+
+    def __init__(self, program, workdir, env, width=100, height=50):
+        Terminal.count += 1
+        self.socket = os.path.join(workdir, "tmux%d.sock" % Terminal.count)
+        self.status = os.path.join(workdir, "status")
+        if os.path.exists(self.status):
+            os.unlink(self.status)
+        self.env = env
+        # Ctrl-C reaches the shell too; it must live on to report the status.
+        command = 'trap : INT; exec 2>&1; "$0"; echo "exit $?" > "$1"; sleep 60'
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
+                  "sh", "-c", command, program, self.status)
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *args],
+                              env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
+                       capture_output=True)
+
+    def screen(self):
+        return [row.rstrip() for row in self.tmux("capture-pane", "-p", "-S", "-").split("\n")]
+
+    def wait(self, what, probe):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            screen = self.screen()
+            found = probe(screen)
+            if found is not None:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure("gave up waiting for " + what + "\n--- screen ---\n" +
+                              "\n".join(screen))
+            time.sleep(0.05)
+
+    def type(self, text):
+        self.tmux("send-keys", "-l", text)
+
+    def keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def prompts(self, screen):
+        return [i for i, row in enumerate(screen) if row.startswith(">")]
+
+    def enter(self, line):
+        """Types a line and Enter; returns the rows from the typed line to the
+        next empty prompt (both included) once that prompt is there."""
+        before = len(self.prompts(self.screen()))
+        self.type(line)
+        self.keys("Enter")
+        return self.answer(before)
+
+    def answer(self, prompts_before):
+        def probe(screen):
+            prompts = self.prompts(screen)
+            if len(prompts) <= prompts_before or screen[prompts[-1]] != ">":
+                return None
+            return screen[prompts[-2]:prompts[-1] + 1]
+        return self.wait("the answer and a new prompt", probe)
+
+    def exit_status(self):
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(self.status) or not open(self.status).read().endswith("\n"):
+            if time.monotonic() > deadline:
+                raise Failure("the session did not end\n" + "\n".join(self.screen()))
+            time.sleep(0.05)
+        return open(self.status).read().strip()
+
+
+def marker_under(rows, character):
+    """The marker line is right under the typed line, "^" under `character`,
+    counted in screen columns (the characters in front are one column each)."""
+    typed, marker = rows[0], rows[1]
+    check(marker.strip() == "^", "no marker under %r" % typed, rows)
+    check(marker.index("^") == typed.index(character),
+          "the marker under %r stands at column %d, not under %r at column %d" %
+          (typed, marker.index("^"), character, typed.index(character)), rows)
+
+
+def first_session(program, workdir, env):
+    term = Terminal(program, workdir, env)
+    try:
+        screen = term.wait("the prompt", lambda s: s if s[0] == ">" else None)
+        check(screen[0] == ">", "the first row is not the prompt", screen)
+
+        check(term.enter("2+3") == ["> 2+3", "5", ">"], "2+3", term.screen())
+        check(term.enter("%0*2") == ["> %0*2", "10", ">"], "%0*2", term.screen())
+
+        # Up recalls the line before; %0 is now 10.
+        before = len(term.prompts(term.screen()))
+        term.keys("Up")
+        term.wait("the recalled line", lambda s: s if s[-1].rstrip() == "> %0*2" or
+                  "> %0*2" in s[term.prompts(s)[-1]] else None)
+        term.keys("Enter")
+        check(term.answer(before) == ["> %0*2", "20", ">"], "Up, Enter", term.screen())
+
+        rows = term.enter("2+*3")
+        marker_under(rows, "*")
+        check(rows[2:4] == [SYNTAX, WHERE + "1:3"], "the syntax error message", rows)
+
+        # After the failure %0 is the default again.
+        check(term.enter("%0+1") == ["> %0+1", "1", ">"], "%0 after an error", term.screen())
+
+        rows = term.enter("lg(0)")
+        marker_under(rows, ")")
+        check(rows[2:4] == [CALC, WHERE + "1:5"], "the calculation error message", rows)
+
+        # An unknown Cyrillic name: the column counts characters, not bytes.
+        rows = term.enter("1 + Дальность")
+        marker_under(rows, "Д")
+        check(rows[3] == WHERE + "1:5", "the engine's column", rows)
+
+        # A character that Windows-1251 lacks, after Cyrillic letters.
+        rows = term.enter("Дом+中")
+        marker_under(rows, "中")
+        check("Windows-1251" in rows[2], "the report of the character", rows)
+
+        rows = term.enter("%1")
+        marker_under(rows, "%")
+        check(rows[2:4] == [SYNTAX, WHERE + "1:1"], "%1 has no argument", rows)
+
+        check(term.enter(":degrees")[-2] == "angles in degrees", ":degrees", term.screen())
+        check(term.enter("sin(90)") == ["> sin(90)", "1", ">"], "sin(90)", term.screen())
+
+        # Ctrl-R finds an earlier line.
+        before = len(term.prompts(term.screen()))
+        term.keys("C-r")
+        term.type("%0+")
+        term.wait("the line found by Ctrl-R", lambda s: s if "bck:%0+" in s and
+                  s[s.index("bck:%0+") - 1] == "> %0+1" else None)
+        term.keys("Enter")
+        rows = term.answer(before)
+        check(rows[-2:] == ["2", ">"], "Ctrl-R, Enter runs %0+1 again", rows)
+
+        # Ctrl-C abandons the line being typed.
+        term.type("7*7")
+        term.wait("the typed line", lambda s: s if s[term.prompts(s)[-1]] == "> 7*7" else None)
+        before = len(term.prompts(term.screen()))
+        term.keys("C-c")
+        term.wait("a new prompt", lambda s: s if len(term.prompts(s)) > before and
+                  s[term.prompts(s)[-1]] == ">" else None)
+        check(term.enter("%0") == ["> %0", "2", ">"], "the line after Ctrl-C", term.screen())
+
+        check(term.enter(":fixed 10,3")[-2].startswith("answers with 3 decimals"), ":fixed",
+              term.screen())
+        check(term.enter("1/3") == ["> 1/3", "     0.333", ">"], "1/3 fixed", term.screen())
+        term.enter(":plain")
+        check(term.enter("1/4") == ["> 1/4", "0.25", ">"], "1/4 plain", term.screen())
+        check(":quit" in "\n".join(term.enter(":help")), ":help", term.screen())
+
+        term.keys("C-d")
+        status = term.exit_status()
+        check(status == "exit 0", "Ctrl-D ended the session with " + status)
+    finally:
+        term.close()
+
+
+def wrapped_line(program, workdir, env):
+    """A formula longer than the terminal is wide: the part around the error
+    is shown again with the marker under it."""
+    term = Terminal(program, workdir, env, width=40)
+    try:
+        term.wait("the prompt", lambda s: s if s[0] == ">" else None)
+        formula = "1+" * 30 + "*5+" + "2+" * 10 + "1"
+        term.type(formula)
+        term.keys("Enter")
+        error = formula.index("*")
+        rows = term.wait("the error message",
+                         lambda s: s if any(r.startswith(WHERE) for r in s) else None)
+        at = next(i for i, r in enumerate(rows) if r.startswith(WHERE))
+        check(rows[at] == WHERE + "1:%d" % (error + 1), "the engine's column", rows)
+        excerpt, marker = rows[at - 3], rows[at - 2]
+        check(marker.strip() == "^", "no marker", rows)
+        check(excerpt[marker.index("^")] == "*", "the marker is not under the *", rows)
+        term.type(":quit")
+        term.keys("Enter")
+        check(term.exit_status() == "exit 0", ":quit")
+    finally:
+        term.close()
+
+
+def history_file_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+def second_session(program, workdir, env):
+    """The history of the first session is there: Up recalls its last line."""
+    term = Terminal(program, workdir, env)
+    try:
+        term.wait("the prompt", lambda s: s if s[0] == ">" else None)
+        term.keys("Up")
+        term.wait("the last line of the last session",
+                  lambda s: s if s[0] == "> :help" else None)
+        term.keys("C-u")
+        term.type(":q")
+        term.keys("Enter")
+        check(term.exit_status() == "exit 0", ":q")
+    finally:
+        term.close()
+
+
+def unwritable_history(program, workdir, env):
+    """A state directory that cannot be made is reported once; the session
+    goes on."""
+    blocker = os.path.join(workdir, "blocker")
+    with open(blocker, "w") as f:
+        f.write("a file, not a directory\n")
+    env = dict(env, XDG_STATE_HOME=blocker)
+    term = Terminal(program, workdir, env)
+    try:
+        term.wait("the prompt", lambda s: s if s[0] == ">" else None)
+        rows = term.enter("1+1")
+        report = "".join(rows[1:-2])  # it may take more than one row
+        check(report.startswith("velmora-eval: the history cannot be kept in " + blocker),
+              "the report", rows)
+        check(rows[-2] == "2", "the answer after the report", rows)
+        check(term.enter("2+2") == ["> 2+2", "4", ">"], "no second report", term.screen())
+        term.keys("C-d")
+        check(term.exit_status() == "exit 0", "Ctrl-D")
+    finally:
+        term.close()
+
+
+def no_terminal(program, env):
+    """From a pipe, with no FORMULA, the usage error comes at once, though the
+    pipe stays open."""
+    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=env)
+    try:
+        process.stdin.write(b"1+1\n")
+        process.stdin.flush()
+    except BrokenPipeError:
+        pass  # it has ended already
+    try:
+        status = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise Failure("velmora-eval waited for its piped input")
+    out, err = process.stdout.read(), process.stderr.read()
+    try:
+        process.stdin.close()
+    except BrokenPipeError:
+        pass
+    check(status == 2, "exit %d, not 2" % status)
+    check(out == b"", "it printed %r" % out)
+    check(err == b"velmora-eval: FORMULA is missing (see velmora-eval --help)\n",
+          "stderr was %r" % err)
+
+
+def main():
+    program = sys.argv[1]
+    if shutil.which("tmux") is None:
+        print("SKIPPED: tmux is not installed (scripts/install-deps.sh installs it)")
+        return 77
+    with tempfile.TemporaryDirectory() as workdir:
+        home = os.path.join(workdir, "home")
+        os.mkdir(home)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("XDG_STATE_HOME", "TMUX", "EDITRC")}
+        env.update(HOME=home, LANG="C.UTF-8", TERM="xterm")
+        env.pop("LC_ALL", None)
+        try:
+            no_terminal(program, env)
+            first_session(program, workdir, env)
+            history = os.path.join(home, ".local", "state", "velmora", "history")
+            check(os.path.exists(history), "no history file at " + history)
+            lines = history_file_lines(history)
+            for line in ("2+3", "%0*2", "2+*3", ":degrees", "sin(90)", ":help"):
+                check(line in lines, "the history file lacks %r: %r" % (line, lines))
+            check("7*7" not in lines, "the line abandoned with Ctrl-C is in the history")
+            second_session(program, workdir, env)
+            state = os.path.join(workdir, "state")
+            wrapped_line(program, workdir, dict(env, XDG_STATE_HOME=state))
+            check(os.path.exists(os.path.join(state, "velmora", "history")),
+                  "XDG_STATE_HOME was not used")
+            unwritable_history(program, workdir, env)
+        except Failure as failure:
+            print("FAIL: %s" % failure)
+            return 1
+    print("interactive session: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
