@@ -65,9 +65,10 @@ CR, LF and a backslash. Every input line gives exactly one output line:
 
 Session: %0 is the previous answer (after an error: the --default value);
 an error is pointed at with a ^ under the formula. Up and Down recall
-earlier lines, Ctrl-R searches them; the lines are kept in
-$XDG_STATE_HOME/velmora/history (~/.local/state/velmora/history). Commands:
-:help, :degrees, :radians, :fixed W,P, :plain, :quit (or Ctrl-D).
+earlier lines, Ctrl-R searches them, Ctrl-C drops the line being typed; the
+lines are kept in $XDG_STATE_HOME/velmora/history (by default
+~/.local/state/velmora/history). Commands: :help, :degrees, :radians,
+:fixed W,P, :plain, :quit (or Ctrl-D).
   $ velmora-eval
   > 2+3
   5
@@ -75,12 +76,13 @@ $XDG_STATE_HOME/velmora/history (~/.local/state/velmora/history). Commands:
   10
   > 2+*3
       ^
-  (the syntax error message, at 1:3)
+  Ошибка синтаксиса в элементе MathParser
+  Обнаружена в строке:позиции - 1:3
 
 Texts are UTF-8; the engine works in Windows-1251 (Cyrillic).
 
-Exit status: 0 success (in batch mode: all input read); 1 the formula failed;
-2 usage error; 3 read or write error.
+Exit status: 0 success (in batch mode: all input read; a session: ended);
+1 the formula failed; 2 usage error; 3 read or write error.
 )";
 
 int Usage(std::string_view message) {
