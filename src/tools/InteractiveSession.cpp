@@ -87,9 +87,7 @@ bool IsUtf8(std::string_view character) {
 
 class Session {
 public:
-    // On a terminal the line editor shows the prompt and echoes the line, and
-    // the history is kept; otherwise lines are read as they come.
-    Session(const EvalSettings& settings, bool terminal);
+    explicit Session(const EvalSettings& settings);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -103,20 +101,23 @@ private:
     void Point(const std::string& line, std::size_t index);
     int Columns();
 
-    bool terminal_;
     FormulaRunner runner_;
-    std::unique_ptr<SessionHistory> history_;
     EditLine* editor_;
+    // Whether the editor works: on a terminal (standard input and output) it
+    // shows the prompt and the line, and the history is kept; otherwise lines
+    // are read as they come and nothing shows them.
+    bool editing_;
+    std::unique_ptr<SessionHistory> history_;
 };
 
-Session::Session(const EvalSettings& settings, bool terminal)
-    : terminal_(terminal),
-      runner_(settings),
-      history_(terminal ? std::make_unique<SessionHistory>(
+Session::Session(const EvalSettings& settings)
+    : runner_(settings), editor_(el_init("velmora-eval", stdin, stdout, stderr)) {
+    // The editor works only then; it says so nowhere.
+    editing_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    history_ = editing_ ? std::make_unique<SessionHistory>(
                               HistoryDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
                               stderr)
-                        : std::make_unique<SessionHistory>()),
-      editor_(el_init("velmora-eval", stdin, stdout, stderr)) {
+                        : std::make_unique<SessionHistory>();
     runner_.KeepResult();
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_PROMPT, Prompt);
@@ -145,7 +146,7 @@ void Session::Run() {
         if (!Handle(line)) return;
         std::fflush(stdout);
     }
-    if (terminal_) std::fputc('\n', stdout);  // Ctrl-D leaves the cursor behind the prompt
+    if (editing_) std::fputc('\n', stdout);  // Ctrl-D leaves the cursor behind the prompt
 }
 
 bool Session::Handle(const std::string& line) {
@@ -214,7 +215,7 @@ void Session::Evaluate(const std::string& line) {
 }
 
 void Session::Point(const std::string& line, std::size_t index) {
-    if (terminal_) {
+    if (editing_) {
         std::fputs(ErrorMarker(line, index, kPromptWidth, Columns()).c_str(), stdout);
         return;
     }
@@ -234,7 +235,7 @@ int RunInteractive(const EvalSettings& settings) {
     UseUtf8();
     CatchInterrupt();
     {
-        Session session(settings, isatty(STDIN_FILENO) == 1);
+        Session session(settings);
         session.Run();
     }
     return std::fflush(stdout) != 0 || std::ferror(stdout) ? 3 : 0;
