@@ -116,6 +116,25 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
     }
 }
 
+// A session fed from a pipe: no prompt, a failed line again above its marker.
+TEST(VelmoraEvalCli, InteractiveFromAPipe) {
+    const ProgramRun run = Eval({"--default", "1", "-i"},
+                                "2+3\n%0*2\n\n2+*3\n%0\n:degrees\nsin(90)\n:fixed 6,2\n1/3\n"
+                                ":plain\n:fixed 300\n:help me\nДом+中\n:quit\n1+1\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "5\n10\n"
+                       "2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
+                       "1\n"  // %0 after a failure: the default
+                       "angles in degrees\n1\n"
+                       "answers with 2 decimals, at least 6 characters wide\n  0.33\n"
+                       "answers printed plainly\n"
+                       ":fixed wants W,P with W from 0 to 255 and P from 0 to 216\n"
+                       "this command takes no value (see :help)\n"
+                       "Дом+中\n    ^\n"
+                       "the engine reads Windows-1251 (Cyrillic), which lacks this character\n");
+}
+
 TEST(VelmoraEvalCli, VersionIsTheProjectVersion) {
     const ProgramRun run = Eval({"--version"});
     EXPECT_EQ(run.exitCode, 0);
