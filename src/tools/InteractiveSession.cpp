@@ -1,6 +1,5 @@
 #include "tools/InteractiveSession.h"
 
-#include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdio>
