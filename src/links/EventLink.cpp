@@ -139,10 +139,12 @@ std::int32_t ReadAsInteger(const EventLink& link) {
 }
 
 void ReadOrNoData(TData& answer, const EventLink& link) {
-    if (link.Linked()) {
-        AskLink(link, answer);
-    } else {
+    if (!link.Linked()) {
         answer.Kind = dtNoData;
+    } else if (!linksActive) {
+        answer = TData();  // inert links answer dtNull, not the question
+    } else {
+        AskLink(link, answer);
     }
 }
 

@@ -77,6 +77,7 @@ double ReadAsReal(TData& incoming, const EventLink& link, double deflt);
 std::string ReadAsText(TData& incoming, const EventLink& link, std::string_view deflt);
 std::int32_t ReadAsInteger(const EventLink& link);
 // Asks with the caller's record as it is; marks it dtNoData when unlinked.
+// Before ActivateLinks a linked read answers dtNull, as every read does.
 void ReadOrNoData(TData& answer, const EventLink& link);
 ItemProvider* ReadArray(const EventLink& link);
 CellProvider* ReadMatrix(const EventLink& link);

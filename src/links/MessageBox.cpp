@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "values/Cp1251.h"
+
 namespace velmora {
 
 namespace {
@@ -15,8 +17,19 @@ void ShowMessageBox(std::string_view caption, std::string_view text) {
         messageBoxService->Show(caption, text);
         return;
     }
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
+    const std::string entry = TerminalText(caption) + ": " + TerminalText(text) + "\n";
+    std::fwrite(entry.data(), 1, entry.size(), stderr);
+}
+
+std::string TerminalText(std::string_view text) {
+    const std::string utf8 = Cp1251ToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+        out += utf8[i];
+    }
+    return out;
 }
 
 }  // namespace velmora

@@ -1,8 +1,9 @@
 // Modal message boxes with one OK button, as the window system shows them.
-// The platform layer installs its implementation; without one, messages go to
-// the standard error stream.
+// The platform layer installs its implementation; without one (velmora-eval,
+// tests), messages go to the standard error stream.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -17,7 +18,11 @@ public:
 };
 
 void InstallMessageBoxService(MessageBoxService* service);
-// Shows the box through the installed service (or on stderr without one).
+// Shows the box through the installed service. Without one the message goes
+// to the standard error stream as one "caption: text" entry in UTF-8.
 void ShowMessageBox(std::string_view caption, std::string_view text);
+
+// A message text (cp1251) as a terminal shows it: UTF-8, each CR LF a line feed.
+std::string TerminalText(std::string_view text);
 
 }  // namespace velmora

@@ -68,6 +68,7 @@ double Engine::argumentItem(std::int32_t k) {
     const double i = parseExpression();
     if (is(opComma)) {
         CellProvider* cells = ReadMatrix(link);
+        checkReentry();
         if (cells == nullptr) raise(ErrorKind::Calculation);
         const double j = parseExpression();
         expect(opCloseIndex);
@@ -75,18 +76,22 @@ double Engine::argumentItem(std::int32_t k) {
         const auto column = static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(j)));
         TData cell;
         cells->Cell(row, column, cell);
+        checkReentry();
         if (cell.Kind == dtNull) raise(ErrorKind::Calculation);
         const double value = AsReal(cell);
         tok.nextToken();
         return value;
     }
     ItemProvider* items = ReadArray(link);
+    checkReentry();
     if (items == nullptr) raise(ErrorKind::Calculation);
     expect(opCloseIndex);
     TData index;
     MakeReal(index, i);
     TData item;
-    if (!items->Item(index, item)) raise(ErrorKind::Calculation);
+    const bool found = items->Item(index, item);
+    checkReentry();
+    if (!found) raise(ErrorKind::Calculation);
     const double value = AsReal(item);
     tok.nextToken();
     return value;
@@ -100,6 +105,7 @@ double Engine::argumentCall(std::int32_t k) {
     } while (is(opComma));
     expect(opClose);
     list.Ask(links[k - 1]);
+    checkReentry();
     if (IsNullOrNoData(list.head)) raise(ErrorKind::Calculation);
     const double value = AsReal(list.head);
     tok.nextToken();
@@ -121,6 +127,7 @@ double Engine::externalFunction() {
         expect(opClose);
     }
     list.Ask(links[funcArg - 1]);
+    checkReentry();
     if (IsNullOrNoData(list.head)) Raise(ErrorKind::Syntax, nameStart);
     const double value = AsReal(list.head);
     if (bracketed) tok.nextToken();

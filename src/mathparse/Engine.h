@@ -51,6 +51,9 @@ public:
     std::vector<std::uint8_t> marks;
     std::vector<EventLink> links;
     bool running = false;
+    // calc arrived while a calculation ran (through an element that answers
+    // one of its reads): the calculation fails once that read returns.
+    bool reentered = false;
 
     // The grammar (Parser.cpp).
     double parseExpression();
@@ -76,6 +79,11 @@ public:
     double externalFunction();
 
     [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start()); }
+    // After every call out of the engine (a read through a link, a provider):
+    // a calculation whose element was entered again meanwhile fails.
+    void checkReentry() const {
+        if (reentered) raise(ErrorKind::Calculation);
+    }
     bool is(Op op) const { return tok.op == op; }
     // The current token must be the operator or bracket `op`; a syntax error otherwise.
     void expect(Op op) const {

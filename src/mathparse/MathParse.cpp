@@ -53,6 +53,7 @@ void Engine::run() {
     errorIndex = -1;
     depth_ = 0;  // the formula itself; each bracket, index or argument list adds one
     running = true;
+    reentered = false;
     try {
         const double value = parseExpression();
         if (!tok.AtEnd()) raise(ErrorKind::Syntax);
@@ -89,6 +90,7 @@ const TData& Engine::readArgument(const EventLink& link) {
     answer.Cells = nullptr;
     if (link.Linked()) {
         AskLink(link, answer);
+        checkReentry();
         answer.Next = nullptr;
         if (answer.Kind != dtNoData) return answer;
     }
@@ -154,10 +156,14 @@ void MathParse::SetFuncArg(std::int32_t k) { engine_->funcArg = k; }
 
 void MathParse::calc(TData& v, std::uint16_t /*index*/) {
     Engine& e = *engine_;
-    // Entered again from inside its own calculation (through an element that
-    // answers an argument read): that calculation fails instead of having its
-    // state overwritten.
-    if (e.running) mathparse::Raise(ErrorKind::Calculation, e.tok.start());
+    // Entered again from inside its own calculation (through elements that
+    // answer an argument read): the event ends here, and the calculation
+    // under way fails when that read returns, rather than having its state
+    // overwritten. The elements in between go on undisturbed.
+    if (e.running) {
+        e.reentered = true;
+        return;
+    }
     e.lastCalc = v;
     e.run();
     if (e.errorIndex == -1) {

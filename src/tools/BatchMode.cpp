@@ -1,11 +1,13 @@
 #include "tools/BatchMode.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "tools/BatchLine.h"
 #include "tools/FdOutput.h"
 #include "tools/LineReader.h"
+#include "tools/StopSignals.h"
 #include "values/Cp1251.h"
 
 namespace velmora {
@@ -17,11 +19,25 @@ bool IsAscii(std::string_view s) {
     for (const char c : s) bits |= static_cast<unsigned char>(c);
     return bits < 0x80;
 }
+
+// Exit status 3 for a failed read or write, with what failed and why.
+int Failure(std::string* failure, const char* what, int error) {
+    if (failure != nullptr) *failure = std::string(what) + " failed: " + std::strerror(error);
+    return 3;
+}
 }  // namespace
 
-int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
+int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std::string* failure) {
     FdOutput out(outFd);
-    LineReader reader(inFd, kMaxBatchLine, [&out] { out.Flush(); });
+    // Before a wait for input every answer goes out, after which a stop
+    // signal may end the program at once; one that came just before stops
+    // the reading here.
+    LineReader reader(inFd, kMaxBatchLine + 1, [&out] {
+        out.Flush();
+        if (out.Failed()) return false;
+        SetIdle(true);
+        return StopSignal() == 0;
+    });
     FormulaRunner runner(settings, reuse);
     BatchLine fields;
     std::string text;  // the line in cp1251
@@ -30,17 +46,19 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
     const auto usage = [&out](std::string_view message) {
         out.Append("usage ");
         out.Append(message);
-        out.Append('\n');
+        out.EndLine();
     };
 
     std::string_view line;
     bool tooLong = false;
-    while (reader.Next(line, tooLong)) {
-        if (tooLong) {
+    // A failed write or a stop signal ends the run before the next line.
+    while (!out.Failed() && StopSignal() == 0 && reader.Next(line, tooLong)) {
+        SetIdle(false);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (tooLong || line.size() > kMaxBatchLine) {
             usage("line longer than 1048576 bytes");
             continue;
         }
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         // TAB and backslash are the same bytes in UTF-8 and cp1251, so the
         // whole line is converted before it is split.
         if (!IsAscii(line)) {
@@ -78,10 +96,14 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse) {
             out.Append(result.Position());
             break;
         }
-        out.Append('\n');
+        out.EndLine();
     }
     out.Flush();
-    return reader.Failed() || out.Failed() ? 3 : 0;
+    SetIdle(false);
+    if (out.Failed()) return Failure(failure, "writing the answers", out.Error());
+    if (reader.Failed()) return Failure(failure, "reading the cases", reader.Error());
+    if (StopSignal() != 0) return 128 + StopSignal();
+    return 0;
 }
 
 }  // namespace velmora

@@ -1,30 +1,38 @@
 #include "tools/EvalOptions.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace velmora {
 
 namespace {
-constexpr int kMaxWidth = 255;
-constexpr int kMaxDecimals = 216;
-
-// A decimal number made of digits only, at most `max`.
-bool ParseBounded(std::string_view s, int max, int& value) {
+// An integer: an optional sign, then decimal digits. A value beyond the int
+// range is held at its end, where RealToFixedText treats it alike.
+bool ParseInteger(std::string_view s, int& value) {
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
     if (s.empty()) return false;
-    long n = 0;
+    constexpr long long kLimit = 1LL << 31;
+    long long n = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-        if (n > max) return false;
+        n = std::min(n * 10 + (c - '0'), kLimit);
     }
-    value = static_cast<int>(n);
+    if (negative) n = -n;
+    value = static_cast<int>(std::clamp<long long>(n, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
     return true;
 }
 
-// "W,P", each a decimal number in its range.
+// "W,P", two integers; RealToFixedText limits them itself.
 bool ParseFixed(std::string_view s, EvalOptions& options) {
     const std::size_t comma = s.find(',');
     if (comma == std::string_view::npos) return false;
-    return ParseBounded(s.substr(0, comma), kMaxWidth, options.width) &&
-           ParseBounded(s.substr(comma + 1), kMaxDecimals, options.decimals);
+    return ParseInteger(s.substr(0, comma), options.width) &&
+           ParseInteger(s.substr(comma + 1), options.decimals);
 }
 
 std::string Hint(std::string_view what, std::string_view arg) {
@@ -83,7 +91,7 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
             options.defaultText = value;
         } else if (name == "--fixed") {
             if (!ParseFixed(value, options)) {
-                error = Hint("--fixed wants W,P with W from 0 to 255 and P from 0 to 216, not", value);
+                error = Hint("--fixed wants W,P, two integers, not", value);
                 return false;
             }
             options.fixed = true;
@@ -102,11 +110,6 @@ bool ParseFixedValue(std::string_view value, int& width, int& decimals) {
     width = parsed.width;
     decimals = parsed.decimals;
     return true;
-}
-
-std::string FixedRanges() {
-    return "W from 0 to " + std::to_string(kMaxWidth) + " and P from 0 to " +
-           std::to_string(kMaxDecimals);
 }
 
 }  // namespace velmora

@@ -17,8 +17,10 @@ struct EvalOptions {
     bool hasDefault = false;
     std::string_view defaultText;  // the --default value as given (UTF-8)
     bool fixed = false;
-    int width = 0;     // --fixed W, 0 to 255
-    int decimals = 0;  // --fixed P, 0 to 216
+    // --fixed W,P as given, for RealToFixedText: W above 255 is 255 and below
+    // 0 is 0; P above 216 is 216, and a negative P is the scientific form.
+    int width = 0;
+    int decimals = 0;
     std::vector<std::string_view> positional;  // FORMULA, then the ARGs
 };
 
@@ -29,9 +31,7 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
                       std::string& error);
 
 // Reads a --fixed value "W,P" into `width` and `decimals`; false when it is
-// malformed or out of range.
+// not two integers.
 bool ParseFixedValue(std::string_view value, int& width, int& decimals);
-// The ranges of W and P in words, for messages.
-std::string FixedRanges();
 
 }  // namespace velmora

@@ -11,12 +11,12 @@ FdOutput::~FdOutput() { Flush(); }
 
 void FdOutput::Flush() {
     const char* p = buffer_.data();
-    std::size_t left = failed_ ? 0 : buffer_.size();
+    std::size_t left = error_ != 0 ? 0 : buffer_.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failed_ = true;
+            error_ = errno;
             break;
         }
         p += n;

@@ -1,4 +1,4 @@
-// Buffered output to a file descriptor, written in large blocks.
+// Buffered output to a file descriptor, written in large blocks of whole lines.
 #pragma once
 
 #include <string>
@@ -13,22 +13,26 @@ public:
     FdOutput(const FdOutput&) = delete;
     FdOutput& operator=(const FdOutput&) = delete;
 
-    void Append(std::string_view s) {
-        buffer_.append(s.data(), s.size());
-        if (buffer_.size() >= kBlock) Flush();
-    }
-    void Append(char c) {
-        buffer_.push_back(c);
+    // Text of the line in hand; it goes out only with its line end.
+    void Append(std::string_view s) { buffer_.append(s.data(), s.size()); }
+    void Append(char c) { buffer_.push_back(c); }
+    // Ends the line in hand; a full block of lines is written out. So every
+    // write holds whole lines, and a program stopped between writes never
+    // leaves half a line behind.
+    void EndLine() {
+        buffer_.push_back('\n');
         if (buffer_.size() >= kBlock) Flush();
     }
     // Writes out what is buffered. After a write error the output is dropped.
     void Flush();
-    bool Failed() const { return failed_; }
+    bool Failed() const { return error_ != 0; }
+    // The errno of the failed write, 0 while none failed.
+    int Error() const { return error_; }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
     int fd_;
-    bool failed_ = false;
+    int error_ = 0;
     std::string buffer_;
 };
 

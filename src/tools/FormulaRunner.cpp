@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "links/EventLink.h"
+#include "links/MessageBox.h"
 #include "values/Cp1251.h"
 #include "values/NumberText.h"
 
@@ -14,15 +15,7 @@ std::string_view CaseResult::Position() const {
     return space == std::string_view::npos ? message : message.substr(space + 1);
 }
 
-std::string CaseResult::Message() const {
-    const std::string utf8 = Cp1251ToUtf8(text);
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-        out += utf8[i];
-    }
-    return out;
-}
+std::string CaseResult::Message() const { return TerminalText(text); }
 
 FormulaRunner::FormulaRunner(const EvalSettings& settings, bool reuse)
     : settings_(settings), reuse_(reuse) {}

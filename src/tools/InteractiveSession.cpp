@@ -170,7 +170,7 @@ bool Session::Handle(const std::string& line) {
         break;
     case SessionCommandKind::Fixed:
         if (!ParseFixedValue(command.argument, settings.width, settings.decimals)) {
-            std::printf(":fixed wants W,P with %s\n", FixedRanges().c_str());
+            std::puts(":fixed wants W,P, two integers");
             break;
         }
         settings.fixed = true;

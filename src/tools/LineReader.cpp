@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 }
 
-LineReader::LineReader(int fd, std::size_t maxLine, std::function<void()> beforeWait)
+LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait)
     : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(kChunk) {}
 
 bool LineReader::Next(std::string_view& line, bool& tooLong) {
@@ -21,6 +21,8 @@ bool LineReader::Next(std::string_view& line, bool& tooLong) {
         const void* lf = std::memchr(base + from, '\n', end_ - from);
         if (lf != nullptr) {
             const std::size_t at = static_cast<const char*>(lf) - base;
+            // The last read may have brought a whole line just over the limit.
+            if (at - begin_ > maxLine_) tooLong = true;
             line = tooLong ? std::string_view() : std::string_view(base + begin_, at - begin_);
             begin_ = at + 1;
             scanned_ = 0;
@@ -33,7 +35,8 @@ bool LineReader::Next(std::string_view& line, bool& tooLong) {
             begin_ = end_ = scanned_ = 0;
         }
         if (eof_) {
-            if (tooLong || begin_ < end_) {
+            // A line cut short by a stop is no line.
+            if (!stopped_ && (tooLong || begin_ < end_)) {
                 line = tooLong ? std::string_view() : std::string_view(base + begin_, end_ - begin_);
                 begin_ = end_;
                 scanned_ = 0;
@@ -52,7 +55,10 @@ void LineReader::Fill() {
         begin_ = 0;
     }
     if (buffer_.size() - end_ < kChunk / 2) buffer_.resize(buffer_.size() + kChunk);
-    if (beforeWait_) beforeWait_();
+    if (beforeWait_ && !beforeWait_()) {
+        stopped_ = eof_ = true;
+        return;
+    }
     for (;;) {
         const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         if (n > 0) {
@@ -60,7 +66,7 @@ void LineReader::Fill() {
             return;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failed_ = true;
+        if (n < 0) error_ = errno, stopped_ = true;  // nor is a line cut short by an error
         eof_ = true;
         return;
     }

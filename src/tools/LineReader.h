@@ -11,29 +11,34 @@ namespace velmora {
 class LineReader {
 public:
     // `beforeWait` runs each time the reader is about to block on a read for
-    // more input, so that answers to the lines read so far can go out first.
-    LineReader(int fd, std::size_t maxLine, std::function<void()> beforeWait = {});
+    // more input, so that answers to the lines read so far can go out first;
+    // when it returns false the reader reads no more and Next gives no further
+    // line (not even a last one without LF that was partly read).
+    LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait = {});
 
     // The next line without its LF (a last line without LF counts too);
-    // false at the end of input. A line longer than maxLine bytes is dropped
-    // and comes back as an empty view with `tooLong` set. The view stays
-    // valid until the next call.
+    // false at the end of input. A line longer than maxLine bytes (not
+    // counting its LF) is dropped and comes back as an empty view with
+    // `tooLong` set. The view stays valid until the next call.
     bool Next(std::string_view& line, bool& tooLong);
-    // Whether reading stopped on an error rather than at the end of input.
-    bool Failed() const { return failed_; }
+    // Whether reading stopped on an error rather than at the end of input,
+    // and the errno of that error.
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; }
 
 private:
     void Fill();
 
     int fd_;
     std::size_t maxLine_;
-    std::function<void()> beforeWait_;
+    std::function<bool()> beforeWait_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;    // first byte not yet returned
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
     std::size_t end_ = 0;      // end of the bytes read
     bool eof_ = false;
-    bool failed_ = false;
+    bool stopped_ = false;  // beforeWait said no more
+    int error_ = 0;
 };
 
 }  // namespace velmora

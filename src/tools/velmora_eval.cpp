@@ -1,5 +1,6 @@
 // velmora-eval: evaluates formulas with the MathParse engine from the shell.
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,10 +9,13 @@
 #include <unistd.h>
 
 #include "links/EventLink.h"
+#include "links/MessageBox.h"
 #include "tools/BatchMode.h"
 #include "tools/EvalOptions.h"
+#include "tools/FdOutput.h"
 #include "tools/FormulaRunner.h"
 #include "tools/InteractiveSession.h"
+#include "tools/StopSignals.h"
 #include "values/Cp1251.h"
 #include "values/FloatFault.h"
 #include "values/NumberText.h"
@@ -40,8 +44,11 @@ Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
   --degrees     trigonometric functions take and give degrees, not radians
   --integer     round the result to an integer, ties to even
   --default X   the result before the calculation, read as a number (0)
-  --fixed W,P   print the result with P decimals (0-216), filled with
-                spaces on the left to at least W characters (0-255)
+  --fixed W,P   print the result with P decimals, filled with spaces on the
+                left to at least W characters: W and P are integers, W at
+                most 255 (below 0 counts as 0), P at most 216; a negative P
+                prints the scientific form, such as " 1.2E+0004", with W-8
+                digits (2 to 18); so do magnitudes of 10^36 and more
   --batch       evaluate the cases on standard input, one per line
   -i, --interactive
                 a session: a prompt, one formula per line, the answer below
@@ -50,8 +57,8 @@ Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
   --help        show this help and exit
   --version     show the version and exit
 
-On failure the engine's error message is printed: the kind of error and its
-line:column position in FORMULA.
+On failure the engine's error message is printed on standard error: the
+kind of error and its line:column position in FORMULA.
 
 Batch format: every input line is one case: the formula, then its ARG texts,
 separated by TAB characters. Within a field \t, \r, \n and \\ stand for TAB,
@@ -62,6 +69,9 @@ CR, LF and a backslash. Every input line gives exactly one output line:
   usage MESSAGE      a line that is no valid case: not UTF-8, a character
                      that Windows-1251 lacks, an unknown escape, a formula
                      longer than 32766 bytes or a line longer than 1 MiB
+                     (1048576 bytes, not counting the line end)
+Answers are written in whole lines. The first failed write ends the run;
+SIGINT and SIGTERM end it after the line in hand.
 
 Session: %0 is the previous answer (after an error: the --default value);
 an error is pointed at with a ^ under the formula. Up and Down recall
@@ -82,7 +92,8 @@ lines are kept in $XDG_STATE_HOME/velmora/history (by default
 Texts are UTF-8; the engine works in Windows-1251 (Cyrillic).
 
 Exit status: 0 success (in batch mode: all input read; a session: ended);
-1 the formula failed; 2 usage error; 3 read or write error.
+1 the formula failed; 2 usage error; 3 read or write error; 130 and 143
+batch stopped by SIGINT and SIGTERM.
 )";
 
 int Usage(std::string_view message) {
@@ -94,6 +105,18 @@ bool ToCp1251(std::string_view utf8, std::string& out, std::string_view what, st
     if (Utf8ToCp1251(utf8, out)) return true;
     error = std::string(what) + " is not UTF-8, or holds a character that Windows-1251 lacks";
     return false;
+}
+
+// Writes `text` to standard output; a failed write is reported with what
+// was being written and the system's reason, and gives exit status 3.
+int WriteOut(std::string_view text, std::string_view what, int status) {
+    FdOutput out(STDOUT_FILENO);
+    out.Append(text);
+    out.Flush();
+    if (!out.Failed()) return status;
+    std::fprintf(stderr, "velmora-eval: writing the %.*s failed: %s\n", static_cast<int>(what.size()),
+                 what.data(), std::strerror(out.Error()));
+    return kExitIo;
 }
 
 int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
@@ -116,11 +139,10 @@ int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
     } catch (const std::invalid_argument& e) {
         return Usage(e.what());
     }
-    if (result.kind == CaseKind::Ok) {
-        std::printf("%s\n", result.text.c_str());
-        return 0;
-    }
-    std::printf("%s\n", result.Message().c_str());
+    if (result.kind == CaseKind::Ok) return WriteOut(result.text + '\n', "result", 0);
+    // On standard error, so that a result captured from standard output is
+    // never an error text.
+    std::fputs((TerminalText(result.text) + '\n').c_str(), stderr);
     return kExitFailed;
 }
 
@@ -130,14 +152,8 @@ int main(int argc, char** argv) {
     EvalOptions options;
     std::string error;
     if (!ParseEvalOptions(argc, argv, options, error)) return Usage(error);
-    if (options.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts("velmora-eval " VELMORA_VERSION);
-        return 0;
-    }
+    if (options.help) return WriteOut(kHelp, "help", 0);
+    if (options.version) return WriteOut("velmora-eval " VELMORA_VERSION "\n", "version", 0);
     if (options.batch && !options.positional.empty()) {
         return Usage("--batch takes its cases from standard input, not from the command line");
     }
@@ -169,15 +185,10 @@ int main(int argc, char** argv) {
 
     ActivateLinks();
     if (session) return RunInteractive(settings);
-    if (!options.batch) {
-        const int status = RunSingle(options, settings);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fputs("velmora-eval: writing the result failed\n", stderr);
-            return kExitIo;
-        }
-        return status;
-    }
-    const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings);
-    if (status != 0) std::fputs("velmora-eval: reading the cases or writing the answers failed\n", stderr);
+    if (!options.batch) return RunSingle(options, settings);
+    CatchStopSignals();
+    std::string failure;
+    const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, true, &failure);
+    if (!failure.empty()) std::fprintf(stderr, "velmora-eval: %s\n", failure.c_str());
     return status;
 }

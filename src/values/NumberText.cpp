@@ -389,6 +389,8 @@ void RealToText(double x, std::string& text) {
 }
 
 std::string RealToFixedText(double x, int width, int decimals) {
+    // A width below 0 asks for no fill, like 0 (and keeps width - 8 in range).
+    if (width < 0) width = 0;
     if (width > 255) width = 255;
     if (decimals > 216) decimals = 216;
     const bool negative = std::signbit(x);

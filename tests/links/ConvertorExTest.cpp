@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "LinkTestSupport.h"
 
 namespace velmora {
@@ -59,6 +63,34 @@ TEST_F(ConvertorExTest, LinkedDataIsReadInsteadOfTheEvent) {
     Convert(Real(433));
     EXPECT_EQ(data.Calls, 1);
     EXPECT_TRUE(SameValue(result.Received.at(0), Text("   -90.000")));
+}
+
+// Width and Decimals are 32-bit settings handed on unchecked: any value
+// gives a text, never a failure.
+TEST_F(ConvertorExTest, AnyWidthAndDecimalsGiveAText) {
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        std::int32_t width;
+        std::int32_t decimals;
+        double x;
+        std::string text;
+    } cases[] = {
+        {kLowest, 3, 12.3456, "12.346"},
+        {kLowest, 3, 2e36, " 2.0E+0036"},
+        {kLowest, -1, -0.001, "-1.0E-0003"},
+        {kLowest, kLowest, 5.0, " 5.0E+0000"},
+        {kHighest, 0, 1.0, std::string(254, ' ') + "1"},
+        {0, kHighest, 0.5, "0.5" + std::string(215, '0')},
+    };
+    for (const auto& c : cases) {
+        element.Width = c.width;
+        element.Decimals = c.decimals;
+        result.Received.clear();
+        Convert(Real(c.x));
+        ASSERT_EQ(result.Received.size(), 1u) << c.width << "," << c.decimals;
+        EXPECT_TRUE(SameValue(result.Received[0], Text(c.text))) << c.width << "," << c.decimals;
+    }
 }
 
 TEST_F(ConvertorExTest, StoredOnlySettingsDoNotChangeTheText) {

@@ -306,6 +306,25 @@ TEST(EventLinkInert, NothingFiresAndLinkedReadsAnswerNullBeforeActivation) {
     EXPECT_EQ(ReadAsInteger(data), 0);
     EXPECT_EQ(ReadArray(data), nullptr);
     EXPECT_EQ(ReadMatrix(data), nullptr);
+    // ReadOrNoData too: the question it carries is not taken for an answer,
+    // whatever kind it has.
+    TData argument;
+    MakeReal(argument, 6.0);
+    TData questions[3];
+    MakeText(questions[0], "Foo");
+    questions[0].Next = &argument;
+    MakeReal(questions[1], 2.0);
+    MakeNull(questions[2]);
+    questions[2].IntValue = 1;
+    questions[2].TextValue = "MathParse Exception";
+    for (TData& question : questions) {
+        ReadOrNoData(question, data);
+        EXPECT_EQ(question.Kind, dtNull);
+        EXPECT_EQ(question.IntValue, 0);
+        EXPECT_EQ(question.TextValue, "");
+        EXPECT_EQ(question.RealValue, 0.0);
+        EXPECT_EQ(question.Next, nullptr);
+    }
     EXPECT_EQ(source.asks, 0);
     EXPECT_EQ(incoming.IntValue, 9);  // a linked read never consumes
 

@@ -230,5 +230,44 @@ TEST_F(ArgumentForms, ExternalFunctionFailures) {
     }
 }
 
+// Before ActivateLinks every read through a link answers dtNull: an argument
+// call or an external function then fails as an unanswered one does, never
+// answering with the values it was asked with.
+TEST_F(ArgumentForms, BeforeActivationLinkedReadsAnswerNull) {
+    struct Case {
+        const char* formula;
+        std::int32_t funcArg;
+        int error;
+        const char* where;
+        double result;
+    };
+    const Case cases[] = {
+        {"%1(2)", 0, 1, "1:5", 0},
+        {"1 + %1(2, 3)", 0, 1, "1:12", 0},
+        {"1 + Foo(2, 3)", 1, 0, "1:5", 0},
+        {"Foo", 1, 0, "1:1", 0},
+        {"%1[1]", 0, 1, "1:5", 0},
+        {"%1[1, 2]", 0, 1, "1:5", 0},
+        {"1 + %1", 0, -1, "", 1},  // the plain argument reads as 0
+    };
+    DeactivateLinks();
+    provider.answer = Real(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        Configure(parser, 2, c.formula, MathParse::rtReal, 0.0, c.funcArg);
+        parser.Arg(1) = provider.Link();
+        TData event = Real(99);
+        parser.calc(event, 0);  // Fire would not deliver it
+        EXPECT_EQ(parser.ErrorIndex(), c.error);
+        if (c.error != -1) {
+            EXPECT_EQ(Where(), c.where);
+        } else {
+            EXPECT_EQ(parser.CurrentResult(), c.result);
+        }
+    }
+    EXPECT_EQ(provider.reads, 0);
+    EXPECT_TRUE(box.shown.empty());
+}
+
 }  // namespace
 }  // namespace velmora::testing

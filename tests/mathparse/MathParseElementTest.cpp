@@ -369,6 +369,57 @@ TEST_F(ElementTest, CalcEnteredAgainFromAnArgumentReadFailsTheRunningCalculation
     EXPECT_EQ(p.ArgCount(), 1);
 }
 
+// A's read fires B, and B's read fires A again: A is the element entered
+// again, so A's calculation fails; B's calculation, in between, goes on and
+// succeeds. Every form that reads through a link is such a way back in.
+TEST_F(ElementTest, CalcEnteredAgainThroughAnotherElementFailsOnlyTheReenteredOne) {
+    const struct {
+        const char* formula;
+        std::int32_t funcArg;
+        const char* where;
+    } cases[] = {
+        {"1 + %1", 0, "1:7"},
+        {"1 + %1(2)", 0, "1:9"},
+        {"1 + Foo", 1, "1:8"},
+        {"1 + Foo(3) * 2", 1, "1:10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        MathParse a, b;
+        Configure(a, 1, c.formula, MathParse::rtReal, 0.0, c.funcArg);
+        Configure(b, 1, "10 + %1");
+        Sink aOut, aErrors, bOut, bErrors;
+        a.onResult = aOut.Link();
+        a.onError = aErrors.Link();
+        b.onResult = bOut.Link();
+        b.onError = bErrors.Link();
+        Source toB, toA;
+        toB.value = Real(2);
+        toB.onRead = [&b] { Calc(b); };
+        toA.value = Real(5);
+        toA.onRead = [&a] { Calc(a); };
+        a.Arg(1) = toB.Link();
+        b.Arg(1) = toA.Link();
+
+        Calc(a);
+        EXPECT_EQ(b.ErrorIndex(), -1);
+        EXPECT_EQ(bOut.count, 1);
+        EXPECT_EQ(bOut.last.RealValue, 15);
+        EXPECT_EQ(bErrors.count, 0);
+        EXPECT_EQ(a.ErrorIndex(), 1);
+        EXPECT_EQ(a.ErrorMessage(), kCalcHead + c.where);
+        EXPECT_EQ(aErrors.count, 1);
+        EXPECT_EQ(aErrors.last.IntValue, 1);
+        EXPECT_EQ(aOut.count, 0);
+
+        // Nothing of it stays behind.
+        toB.onRead = nullptr;
+        Calc(a);
+        EXPECT_EQ(a.ErrorIndex(), -1);
+        EXPECT_EQ(aOut.count, 1);
+    }
+}
+
 TEST_F(ElementTest, ChangingTheFormulaKeepsResultAndErrorState) {
     MathParse p;
     Configure(p, 0, "1/0", MathParse::rtReal, 4.0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,36 @@ TEST(EvalOptions, EqualsFormAndEndOfOptions) {
     EXPECT_EQ(o.positional, (std::vector<std::string_view>{"-1", "--degrees"}));
 }
 
+// --fixed takes any two integers as they are; the formatting routine limits
+// them (and a value beyond the int range stands at its end).
+TEST(EvalOptions, FixedTakesAnyTwoIntegers) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* text;
+        int width;
+        int decimals;
+    } cases[] = {
+        {"10,3", 10, 3},
+        {"256,217", 256, 217},
+        {"-1,-1", -1, -1},
+        {"+12,+0", 12, 0},
+        {"007,-0", 7, 0},
+        {"2147483647,-2147483648", kMax, kMin},
+        {"2147483648,-2147483649", kMax, kMin},
+        {"99999999999999999999999,-99999999999999999999999", kMax, kMin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EvalOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse({"--fixed", c.text, "f"}, o, error)) << error;
+        EXPECT_TRUE(o.fixed);
+        EXPECT_EQ(o.width, c.width);
+        EXPECT_EQ(o.decimals, c.decimals);
+    }
+}
+
 TEST(EvalOptions, ArgumentsAfterTheFormulaAreNeverOptions) {
     EvalOptions o;
     std::string error;
@@ -68,18 +99,18 @@ TEST(EvalOptions, FixedValueAsTheSessionReadsIt) {
     EXPECT_TRUE(ParseFixedValue("12,4", width, decimals));
     EXPECT_EQ(width, 12);
     EXPECT_EQ(decimals, 4);
-    for (const char* bad : {"", "12", "12,", "256,3", "10,217", "1,2,3", "a,b"}) {
+    for (const char* bad : {"", "12", "12,", "1,2,3", "a,b", "1.5,2"}) {
         EXPECT_FALSE(ParseFixedValue(bad, width, decimals)) << bad;
     }
-    EXPECT_EQ(FixedRanges(), "W from 0 to 255 and P from 0 to 216");
 }
 
 TEST(EvalOptions, UsageErrorsGiveOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},          {"-x", "f"},           {"--degrees=1"},      {"--default"},
         {"--fixed"},          {"--fixed", "10"},     {"--fixed", "10,"},   {"--fixed", ",3"},
-        {"--fixed", "a,3"},   {"--fixed", "10,3x"},  {"--fixed", "256,3"}, {"--fixed", "10,217"},
-        {"--fixed", "-1,3"},  {"--fixed", "10,-1"},  {"--fixed", "1,2,3"},
+        {"--fixed", "a,3"},   {"--fixed", "10,3x"},  {"--fixed", "1,2,3"},  {"--fixed", "-,3"},
+        {"--fixed", "10,+"},  {"--fixed", " 10,3"},  {"--fixed", "10, 3"},  {"--fixed", "--1,3"},
+        {"--fixed", "1.5,3"}, {"--fixed", "10;3"},   {"--fixed", ""},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "RunProgram.h"
@@ -57,9 +59,21 @@ TEST(LineReader, DropsAnOverlongLineAndGoesOn) {
     const std::string big(300000, 'x');
     EXPECT_EQ(ReadLines("1\n" + big + "\n2\n" + big, 200000),
               (std::vector<Line>{{"1", false}, {"", true}, {"2", false}, {"", true}}));
-    // Exactly at the limit it is still a line.
-    const std::string limit(200000, 'y');
-    EXPECT_EQ(ReadLines(limit + "\n", 200000), (std::vector<Line>{{limit, false}}));
+}
+
+// The limit is exact however the line falls into the read blocks: a line one
+// byte over it is dropped even when its LF came in the same read.
+TEST(LineReader, TheLimitIsExact) {
+    for (const std::size_t limit : {std::size_t{1000}, std::size_t{65536}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(limit);
+        const std::string at(limit, 'y');
+        const std::string over(limit + 1, 'z');
+        const std::string far(limit + 40000, 'w');
+        EXPECT_EQ(ReadLines(at + "\n" + over + "\n" + at + "\n" + far + "\nend", limit),
+                  (std::vector<Line>{{at, false}, {"", true}, {at, false}, {"", true}, {"end", false}}));
+        EXPECT_EQ(ReadLines(at, limit), (std::vector<Line>{{at, false}}));
+        EXPECT_EQ(ReadLines("1\n" + over, limit), (std::vector<Line>{{"1", false}, {"", true}}));
+    }
 }
 
 TEST(LineReader, FlushesBeforeWaitingForMoreInput) {
@@ -67,7 +81,10 @@ TEST(LineReader, FlushesBeforeWaitingForMoreInput) {
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "a\nb", 3), 3);
     int waits = 0;
-    LineReader reader(fds[0], 100, [&] { ++waits; });
+    LineReader reader(fds[0], 100, [&] {
+        ++waits;
+        return true;
+    });
     std::string_view line;
     bool tooLong;
     ASSERT_TRUE(reader.Next(line, tooLong));
@@ -79,6 +96,44 @@ TEST(LineReader, FlushesBeforeWaitingForMoreInput) {
     EXPECT_GT(waits, waitsForFirst);  // it had to wait for the rest of "b"
     EXPECT_FALSE(reader.Next(line, tooLong));
     ::close(fds[0]);
+}
+
+// When the wait is refused the reader ends there: the lines read so far come
+// out, a part of a line read without its LF does not.
+TEST(LineReader, EndsWhereTheWaitIsRefused) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "a\nb\npart", 9), 9);
+    bool refuse = false;
+    LineReader reader(fds[0], 100, [&] { return !refuse; });
+    std::string_view line;
+    bool tooLong;
+    ASSERT_TRUE(reader.Next(line, tooLong));
+    EXPECT_EQ(line, "a");
+    refuse = true;
+    ASSERT_TRUE(reader.Next(line, tooLong));
+    EXPECT_EQ(line, "b");
+    EXPECT_FALSE(reader.Next(line, tooLong));  // would block on the pipe otherwise
+    EXPECT_FALSE(reader.Next(line, tooLong));
+    EXPECT_FALSE(reader.Failed());
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// A read error ends the input with its errno; a line it cut short is dropped.
+TEST(LineReader, AReadErrorKeepsItsReason) {
+    char dir[] = "/tmp/velmora-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const int fd = ::open(dir, O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    LineReader reader(fd, 100);
+    std::string_view line;
+    bool tooLong;
+    EXPECT_FALSE(reader.Next(line, tooLong));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Error(), EISDIR);
+    ::close(fd);
+    ::rmdir(dir);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "RunProgram.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,8 +39,7 @@ std::string TempFile::ReadAll() const {
     return s;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input) {
-    TempFile in(input), out, err;
+pid_t StartProgram(const std::vector<std::string>& argv, int in, int out, int err, bool ignoreSigpipe) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -45,12 +47,33 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view inp
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        ::dup2(in.fd(), 0);
-        ::dup2(out.fd(), 1);
-        ::dup2(err.fd(), 2);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::signal(SIGPIPE, ignoreSigpipe ? SIG_IGN : SIG_DFL);
         ::execv(args[0], args.data());
         std::_Exit(127);
     }
+    return pid;
+}
+
+int WaitProgram(pid_t pid, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return status;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input) {
+    TempFile in(input), out, err;
+    const pid_t pid = StartProgram(argv, in.fd(), out.fd(), err.fd());
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 struct ProgramRun {
     int exitCode = -1;  // -1 when it did not exit normally
     std::string out;
@@ -13,6 +15,14 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input = {});
+
+// Starts argv[0] with `in`, `out` and `err` as its standard input, output and
+// error, and SIGPIPE at its default action or ignored.
+pid_t StartProgram(const std::vector<std::string>& argv, int in, int out, int err,
+                   bool ignoreSigpipe = false);
+// Waits for `pid` at most `seconds` and returns its wait status; when it has
+// not ended by then it is killed, and the result is -1.
+int WaitProgram(pid_t pid, double seconds);
 
 // Temporary file with the given content, open for reading from its start;
 // closed by the destructor.

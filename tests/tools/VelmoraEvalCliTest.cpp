@@ -1,9 +1,13 @@
 // velmora-eval as a user runs it: arguments, standard input, output, exit code.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,23 +33,26 @@ std::string Joined(const std::vector<std::string>& args) {
     return s;
 }
 
+// A result goes to standard output, exit 0; a failed calculation prints
+// nothing there and its message on standard error, exit 1.
 struct SingleCase {
     std::vector<std::string> args;
     int exitCode;
     std::string out;
+    std::string err = "";
 };
 
 const std::vector<SingleCase> kSingle = {
     {{kRange, "1", "-90", "433", "20"}, 0, "0.183447629266578\n"},
     {{"--fixed", "10,3", kRange, "1", "-90", "433", "20"}, 0, "     0.183\n"},
     {{"--fixed=12,5", "1/3"}, 0, "     0.33333\n"},
-    {{kRange, "1", "-90", "0", "20"}, 1, kCalcHead + "1:36\n"},
-    {{"--fixed", "10,3", kRange, "1", "-90", "-5", "20"}, 1, kCalcHead + "1:36\n"},
-    {{"1 2"}, 1, kSyntaxHead + "1:3\n"},
-    {{""}, 1, kSyntaxHead + "1:1\n"},
-    {{"1+\r\n*2"}, 1, kSyntaxHead + "2:1\n"},
-    {{"1+\n*2"}, 1, kSyntaxHead + "1:4\n"},
-    {{"%2", "1"}, 1, kSyntaxHead + "1:1\n"},  // no second ARG
+    {{kRange, "1", "-90", "0", "20"}, 1, "", kCalcHead + "1:36\n"},
+    {{"--fixed", "10,3", kRange, "1", "-90", "-5", "20"}, 1, "", kCalcHead + "1:36\n"},
+    {{"1 2"}, 1, "", kSyntaxHead + "1:3\n"},
+    {{""}, 1, "", kSyntaxHead + "1:1\n"},
+    {{"1+\r\n*2"}, 1, "", kSyntaxHead + "2:1\n"},
+    {{"1+\n*2"}, 1, "", kSyntaxHead + "1:4\n"},
+    {{"%2", "1"}, 1, "", kSyntaxHead + "1:1\n"},  // no second ARG
     {{"--integer", "%1/2", "5"}, 0, "2\n"},   // ties to even
     {{"--integer", "%1/2", "7"}, 0, "4\n"},
     {{"--integer", "--", "-7/2"}, 0, "-4\n"},
@@ -70,8 +77,41 @@ TEST(VelmoraEvalCli, SingleMode) {
         const ProgramRun run = Eval(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// --fixed W,P takes any two integers and formats as the converter does: W
+// above 255 counts as 255 and below 0 as 0, P above 216 as 216, and a
+// negative P asks for the scientific form with W - 8 digits (2 to 18).
+const std::vector<std::pair<std::string, std::string>> kFixed = {
+    {"10,3", "     1.500"},
+    {"300,1", std::string(252, ' ') + "1.5"},
+    {"99999999999,0", std::string(254, ' ') + "2"},
+    {"-5,2", "1.50"},
+    {"-2147483648,2", "1.50"},
+    {"0,300", "1.5" + std::string(215, '0')},
+    {"10,-1", " 1.5E+0000"},
+    {"12,-7", " 1.500E+0000"},
+    {"30,-1", "     1.50000000000000000E+0000"},
+    {"-99999999999,-99999999999", " 1.5E+0000"},
+    {"+10,+0", "         2"},
+};
+
+TEST(VelmoraEvalCli, FixedClampsAndAsksForTheScientificForm) {
+    for (const auto& [fixed, text] : kFixed) {
+        SCOPED_TRACE(fixed);
+        const ProgramRun run = Eval({"--fixed", fixed, "3/2"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, text + "\n");
         EXPECT_EQ(run.err, "");
     }
+    // Magnitudes below 1 in the scientific form count their exponent down;
+    // from 10^36 on the form is taken whatever P is.
+    EXPECT_EQ(Eval({"--fixed", "11,-1", "--", "-0.000987"}).out, "-9.87E-0004\n");
+    EXPECT_EQ(Eval({"--fixed", "10,3", "2*10^40"}).out, " 2.0E+0040\n");
+    EXPECT_EQ(Eval({"--batch", "--fixed", "10,-1"}, "%1\t12345\n%1\t0.001\n").out,
+              "ok  1.2E+0004\nok  1.0E-0003\n");
 }
 
 const std::vector<std::vector<std::string>> kUsageErrors = {
@@ -80,7 +120,9 @@ const std::vector<std::vector<std::string>> kUsageErrors = {
     {"--bogus", kRange, "1", "-90", "433", "20"},
     {"-x", "1"},
     {"--fixed", "10", kRange},
-    {"--fixed", "10,300", "1"},
+    {"--fixed", "10,3.5", "1"},
+    {"--fixed", "w,p", "1"},
+    {"--fixed", "10,", "1"},
     {"--fixed"},
     {"--default"},
     {"--default", "1e400", "1"},
@@ -129,7 +171,7 @@ TEST(VelmoraEvalCli, InteractiveFromAPipe) {
                        "angles in degrees\n1\n"
                        "answers with 2 decimals, at least 6 characters wide\n  0.33\n"
                        "answers printed plainly\n"
-                       ":fixed wants W,P with W from 0 to 255 and P from 0 to 216\n"
+                       ":fixed wants W,P, two integers\n"
                        "this command takes no value (see :help)\n"
                        "Дом+中\n    ^\n"
                        "the engine reads Windows-1251 (Cyrillic), which lacks this character\n");
@@ -283,6 +325,220 @@ TEST(VelmoraEvalCli, BatchAnswersALineBeforeReadingTheNext) {
     ::waitpid(pid, &status, 0);
     ::close(fromChild[0]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The line limit is 1 MiB exactly, not counting the line end; lines just
+// over it are refused even when they arrive whole in one read.
+TEST(VelmoraEvalCli, BatchLineLimitIsExactlyOneMebibyte) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    // The ARG is spaces and a 1, read by the lenient scanner as 1.
+    const auto lineOf = [](std::size_t size) { return "1+%1\t" + std::string(size - 6, ' ') + "1"; };
+    const struct {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {lineOf(kMiB), "ok 2"},
+        {lineOf(kMiB) + "\r", "ok 2"},
+        {lineOf(kMiB - 1) + "\r\r", "ok 2"},  // one CR is the line's own
+        {lineOf(kMiB + 1), "usage line longer than 1048576 bytes"},
+        {lineOf(kMiB) + "\r\r", "usage line longer than 1048576 bytes"},
+        {lineOf(kMiB + 40000), "usage line longer than 1048576 bytes"},
+        {lineOf(kMiB + 65536), "usage line longer than 1048576 bytes"},
+    };
+    std::string input, expected;
+    for (const auto& c : cases) {
+        input += c.line + "\n2*3\n";
+        expected += c.answer + "\nok 6\n";
+    }
+    const ProgramRun run = Eval({"--batch"}, input + lineOf(kMiB + 1));  // last, without LF
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, expected + "usage line longer than 1048576 bytes\n");
+}
+
+// Output that goes to a full device: the write fails, the run ends with 3 and
+// says what it was writing and why.
+TEST(VelmoraEvalCli, AFailedWriteIsReportedWithItsReason) {
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, "", "velmora-eval: writing the help failed: No space left on device\n"},
+        {{"--version"}, "", "velmora-eval: writing the version failed: No space left on device\n"},
+        {{"1+1"}, "", "velmora-eval: writing the result failed: No space left on device\n"},
+        {{"--batch"}, "1+1\n", "velmora-eval: writing the answers failed: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), VELMORA_EVAL_PATH);
+        TempFile in(c.input), err;
+        const int status = WaitProgram(StartProgram(argv, in.fd(), full, err.fd()), 20);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        EXPECT_EQ(err.ReadAll(), c.err);
+    }
+    ::close(full);
+}
+
+TEST(VelmoraEvalCli, AFailedReadIsReportedWithItsReason) {
+    char dir[] = "/tmp/velmora-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const int in = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    TempFile out, err;
+    const int status = WaitProgram(StartProgram({VELMORA_EVAL_PATH, "--batch"}, in, out.fd(), err.fd()), 20);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(err.ReadAll(), "velmora-eval: reading the cases failed: Is a directory\n");
+    EXPECT_EQ(out.ReadAll(), "");
+    ::close(in);
+    ::rmdir(dir);
+}
+
+// A pipe whose ends are closed on exec, so that a started program holds only
+// the end it was given.
+struct Pipe {
+    Pipe() {
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    void CloseRead() {
+        if (fds[0] >= 0) ::close(fds[0]);
+        fds[0] = -1;
+    }
+    void CloseWrite() {
+        if (fds[1] >= 0) ::close(fds[1]);
+        fds[1] = -1;
+    }
+    int read() const { return fds[0]; }
+    int write() const { return fds[1]; }
+    int fds[2];
+};
+
+// Reads from `fd` until its end, or until `enough` bytes came when given.
+std::string ReadFrom(int fd, std::size_t enough = std::string::npos) {
+    std::string got;
+    char buffer[65536];
+    while (got.size() < enough) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// `yes 1+1 | velmora-eval --batch > /dev/full`: endless input, and the first
+// failed write ends the run within a second.
+TEST(VelmoraEvalCli, BatchStopsAtTheFirstFailedWrite) {
+    Pipe cases;
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    TempFile err;
+    const pid_t yes = StartProgram({"/usr/bin/yes", "1+1"}, null, cases.write(), err.fd());
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t eval = StartProgram({VELMORA_EVAL_PATH, "--batch"}, cases.read(), full, err.fd());
+    cases.CloseRead();
+    cases.CloseWrite();
+    const int status = WaitProgram(eval, 5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(yes, SIGTERM);
+    WaitProgram(yes, 5);
+    ::close(full);
+    ::close(null);
+    ASSERT_NE(status, -1) << "still running after 5 s";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_EQ(err.ReadAll(), "velmora-eval: writing the answers failed: No space left on device\n");
+}
+
+// Answers as they come out of a run stopped by a signal: whole lines only.
+void ExpectWholeAnswers(const std::string& out, std::size_t most) {
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n');
+    std::size_t lines = 0;
+    for (std::size_t at = 0, lf; (lf = out.find('\n', at)) != std::string::npos; at = lf + 1, ++lines) {
+        ASSERT_EQ(out.substr(at, lf - at), "ok 2") << "line " << lines + 1;
+    }
+    EXPECT_LE(lines, most);
+}
+
+// SIGINT and SIGTERM in the middle of a long batch: the line in hand is
+// finished, the answers so far are written, and the exit status tells which.
+TEST(VelmoraEvalCli, BatchStoppedBySignalWhileBusyLeavesWholeLines) {
+    constexpr std::size_t kCases = 3000000;
+    std::string input;
+    input.reserve(kCases * 4);
+    for (std::size_t i = 0; i < kCases; ++i) input += "1+1\n";
+    TempFile in(input);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        ::lseek(in.fd(), 0, SEEK_SET);
+        Pipe answers;
+        TempFile err;
+        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, in.fd(), answers.write(), err.fd());
+        answers.CloseWrite();
+        std::string out = ReadFrom(answers.read(), 100000);  // it is busy now
+        ::kill(pid, signal);
+        out += ReadFrom(answers.read());
+        const int status = WaitProgram(pid, 20);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+        ExpectWholeAnswers(out, kCases - 1);
+        EXPECT_EQ(err.ReadAll(), "");
+    }
+}
+
+// Waiting for input, it ends at once: every answer is out already, and a part
+// of a line that came without its LF is dropped.
+TEST(VelmoraEvalCli, BatchStoppedBySignalWhileWaitingEndsAtOnce) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Pipe cases, answers;
+        TempFile err;
+        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, cases.read(), answers.write(), err.fd());
+        cases.CloseRead();
+        answers.CloseWrite();
+        ASSERT_EQ(::write(cases.write(), "1+1\n1+1\n1+", 10), 10);
+        std::string out = ReadFrom(answers.read(), 10);
+        ::kill(pid, signal);
+        const int status = WaitProgram(pid, 5);
+        out += ReadFrom(answers.read());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+        EXPECT_EQ(out, "ok 2\nok 2\n");
+        EXPECT_EQ(err.ReadAll(), "");
+    }
+}
+
+// A reader that goes away: with SIGPIPE at its default action the run is
+// ended by it; with SIGPIPE ignored the failed write ends it with 3.
+TEST(VelmoraEvalCli, BatchEndsWhenItsReaderGoesAway) {
+    std::string input;
+    for (int i = 0; i < 2000000; ++i) input += "1+1\n";
+    TempFile in(input);
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore ? "SIGPIPE ignored" : "SIGPIPE at its default action");
+        ::lseek(in.fd(), 0, SEEK_SET);
+        Pipe answers;
+        TempFile err;
+        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, in.fd(), answers.write(), err.fd(), ignore);
+        answers.CloseWrite();
+        const std::string out = ReadFrom(answers.read(), 1);
+        EXPECT_EQ(out.substr(0, 2), "ok");
+        answers.CloseRead();
+        const int status = WaitProgram(pid, 5);
+        ASSERT_NE(status, -1) << "still running after its reader went away";
+        if (ignore) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+            EXPECT_EQ(err.ReadAll(), "velmora-eval: writing the answers failed: Broken pipe\n");
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+            EXPECT_EQ(err.ReadAll(), "");
+        }
+    }
 }
 
 }  // namespace

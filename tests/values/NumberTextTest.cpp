@@ -371,6 +371,31 @@ TEST(RealToFixedText, WidthAndDecimalsAreLimited) {
     EXPECT_EQ(both.substr(40), std::string(215, '0'));
 }
 
+// A width below 0 is taken as 0, down to the bottom of the 32-bit range that
+// ConvertorEx hands on unchecked; the routine never fails.
+TEST(RealToFixedText, WidthBelowZeroIsNoFill) {
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    const struct {
+        double x;
+        int width;
+        int decimals;
+        std::string text;
+    } rows[] = {
+        {7.0, kLowest, 2, "7.00"},
+        {-7.0, -1, 0, "-7"},
+        {2e36, kLowest, 3, " 2.0E+0036"},
+        {-2e36, kLowest + 7, 0, "-2.0E+0036"},
+        {12345.0, kLowest, -1, " 1.2E+0004"},
+        {0.001, -9, kLowest, " 1.0E-0003"},
+        {1.5, kLowest, std::numeric_limits<int>::max(), "1.5" + std::string(215, '0')},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(RealToFixedText(row.x, row.width, row.decimals), row.text)
+            << row.x << " width " << row.width << " decimals " << row.decimals;
+    }
+    EXPECT_EQ(RealToFixedText(1.0, std::numeric_limits<int>::max(), 0), std::string(254, ' ') + "1");
+}
+
 TEST(RealToFixedText, ScientificFormTable) {
     const struct {
         double x;
