@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -367,6 +371,67 @@ TEST_F(CalculatorFormTest, ResultLabelNeverShowsACutFigure) {
         EXPECT_EQ(label.y(), box.y());
         EXPECT_EQ(label.height(), box.height());
     }
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+// A number copied from a terminal or a spreadsheet comes with a line break,
+// a tab or spaces around it; pasting it puts in the number alone, whichever
+// way the user pastes, and the field then calculates as for a typed number.
+TEST_F(CalculatorFormTest, PastedNumberLosesTheBlanksAroundIt) {
+    enum Route { CtrlV, ShiftInsert, ContextMenu };
+    struct Case {
+        const char* pasted;
+        const char* field;   // the sensitivity field afterwards
+        const char* figure;  // the result label afterwards
+    };
+    const Case cases[] = {
+        {"-100\n", "-100", "     0.580"},
+        {"-110\r\n", "-110", "     1.834"},
+        {"\t-120 ", "-120", "     5.801"},
+        {"  -100\t\r\n", "-100", "     0.580"},
+        {"-110\n-120\n", "-110", "     1.834"},
+        // Two spreadsheet cells are no number: the field keeps its text.
+        {"-100\t-110", "-90", "     0.183"},
+    };
+    StartAndSettle();
+    Edit& edit = form_->SensitivityEdit();
+    for (Route route : {CtrlV, ShiftInsert, ContextMenu}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "route " << route << ", pasted \"" << c.pasted << "\"");
+            Retype(edit, "-90");
+            ASSERT_EQ(Result(), kStartFigure);
+            SelectAll();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            if (route == CtrlV) Key(Qt::Key_V, Qt::ControlModifier);
+            if (route == ShiftInsert) Key(Qt::Key_Insert, Qt::ShiftModifier);
+            if (route == ContextMenu) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+                QApplication::sendEvent(&edit.Control(), &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            }
+            EXPECT_EQ(Text(edit), QString::fromLatin1(c.field));
+            EXPECT_EQ(Result(), QString::fromLatin1(c.figure));
+        }
+    }
+    // Dropped text is pasted text too: here at the end of "-90".
+    Retype(edit, "-9");
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("5\r\n"));
+    const QPoint end(edit.Control().width() - 4, edit.Control().height() / 2);
+    QDragEnterEvent enter(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &move);
+    QDropEvent drop(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Text(edit), QStringLiteral("-95"));
+    EXPECT_EQ(Result(), QStringLiteral("     0.326"));
     EXPECT_TRUE(seenBoxes_.empty());
 }
 
