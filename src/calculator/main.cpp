@@ -13,6 +13,7 @@
 #include "calculator/platform/DisplayCheck.h"
 #include "calculator/platform/GuardedApplication.h"
 #include "calculator/platform/OutermostFailure.h"
+#include "calculator/platform/PlatformTexts.h"
 #include "calculator/platform/QtMessageBox.h"
 #include "calculator/platform/QtTimerFacility.h"
 
@@ -50,11 +51,18 @@ int RunCalculator() {
     return code;
 }
 
-// The application object, made while a missing display is watched for.
+// The application object, made while a missing display is watched for, with
+// the toolkit's texts in the window's language.
 template <class Application>
 std::unique_ptr<Application> MakeApplication(int& argc, char** argv) {
-    velmora::DisplayCheck check(argc, argv);
-    return std::make_unique<Application>(argc, argv);
+    std::unique_ptr<Application> app;
+    {
+        velmora::DisplayCheck check(argc, argv);
+        app = std::make_unique<Application>(argc, argv);
+    }
+    // The window speaks Russian, and so do the toolkit's own texts in it.
+    velmora::LoadPlatformTexts();
+    return app;
 }
 
 }  // namespace
