@@ -405,7 +405,7 @@ TEST_F(CalculatorFormTest, PastedNumberLosesTheBlanksAroundIt) {
             if (route == CtrlV) Key(Qt::Key_V, Qt::ControlModifier);
             if (route == ShiftInsert) Key(Qt::Key_Insert, Qt::ShiftModifier);
             if (route == ContextMenu) {
-                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
                 QApplication::sendEvent(&edit.Control(), &event);
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 ASSERT_NE(menu, nullptr);

@@ -33,7 +33,7 @@ TEST(PlatformTextsTest, FieldContextMenuIsRussian) {
     {
         CalculatorForm form;
         QLineEdit& field = form.PowerEdit().Control();
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
         QApplication::sendEvent(&field, &event);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
