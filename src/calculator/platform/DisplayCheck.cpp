@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -42,10 +43,13 @@ struct HeldMessage {
 };
 
 QtMessageHandler previousHandler = nullptr;
+// The window system's start may log from its own threads too.
+std::mutex heldLock;
 std::vector<HeldMessage>* heldMessages = nullptr;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::string category = context.category != nullptr ? context.category : "";
+    std::lock_guard<std::mutex> hold(heldLock);
     if (type != QtFatalMsg) {
         heldMessages->push_back({type, category, text});
         return;
@@ -82,9 +86,13 @@ DisplayCheck::DisplayCheck(int argc, const char* const* argv) {
 
 DisplayCheck::~DisplayCheck() {
     qInstallMessageHandler(previousHandler);
-    const std::vector<HeldMessage> held = std::move(*heldMessages);
-    delete heldMessages;
-    heldMessages = nullptr;
+    std::vector<HeldMessage> held;
+    {
+        std::lock_guard<std::mutex> hold(heldLock);
+        held = std::move(*heldMessages);
+        delete heldMessages;
+        heldMessages = nullptr;
+    }
     for (const HeldMessage& message : held) {
         const QByteArray category = QByteArray::fromStdString(message.category);
         const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? "default" : category.constData());
