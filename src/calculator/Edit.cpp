@@ -73,7 +73,7 @@ protected:
         if (event->button() == Qt::MiddleButton && !isReadOnly() &&
             QGuiApplication::clipboard()->supportsSelection()) {
             deselect();
-            insert(SingleLinePaste(QGuiApplication::clipboard()->text(QClipboard::Selection)));
+            Paste(QClipboard::Selection);
             event->accept();
             return;
         }
