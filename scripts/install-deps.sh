@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fontconfig
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+  qt6-translations-l10n openbox
 )
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(x11-utils)  # xev and xwininfo, for bench/startup.sh

@@ -18,6 +18,8 @@ constexpr FontSetting kResultFont{"MS Sans Serif", 12, kCyrillicCharset};
 
 constexpr int kWindowWidth = 405;
 constexpr int kWindowHeight = 240;
+// Between the result figure and its unit: 345 - (200 + 133).
+constexpr int kFigureGap = 12;
 
 const char* const kRangeFormula = "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )";
 const char* const kStatusText = "© 2026 Velmora authors";
@@ -150,6 +152,9 @@ void CalculatorForm::CreateElements() {
     resultLabel.SetFont(kResultFont);
     resultLabel.SetAlignment(Qt::AlignRight);
     resultLabel.SetAutoSize(false);
+    // A figure too long for the label takes the room to its left, up to the
+    // gap that separates it from its unit, short of the caption.
+    resultLabel.SetSpareLeft(rangeCaptionLabel_->Control().geometry().right() + 1 + kFigureGap);
     resultLabel.SetCaption("0");
     resultLabel.SetAccessibleName(Cp("Расчетная дальность, км"));
     resultLabel.SetAccessibleNameShowsCaption(true);

@@ -1,5 +1,14 @@
 #include "calculator/Edit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <algorithm>
 #include <limits>
 
@@ -13,7 +22,89 @@
 
 namespace velmora {
 
-Edit::Edit(MainForm& form) : control_(std::make_unique<QLineEdit>(&form.Window())) {
+QString SingleLinePaste(const QString& pasted) {
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype start = 0;
+    while (start < pasted.size() && isBlank(pasted[start])) ++start;
+    qsizetype end = start;
+    while (end < pasted.size() && pasted[end] != u'\r' && pasted[end] != u'\n') ++end;
+    while (end > start && isBlank(pasted[end - 1])) --end;
+    return pasted.mid(start, end - start);
+}
+
+namespace {
+
+// The field's control: a line edit whose every way of pasting, the keys, the
+// context menu, the middle button and dropping, puts in the pasted text as
+// SingleLinePaste makes it.
+class FieldControl final : public QLineEdit {
+public:
+    explicit FieldControl(QWidget* parent) : QLineEdit(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+            Paste(QClipboard::Clipboard);
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // The menu's own paste entry, known by its text (the shortcut follows
+        // a tab) and, in later toolkit versions, by its name.
+        const QString pasteText = QLineEdit::tr("&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() != QLatin1String("edit-paste") &&
+                action->text().section(u'\t', 0, 0) != pasteText) {
+                continue;
+            }
+            action->setObjectName(QStringLiteral("edit-paste"));
+            QObject::disconnect(action, nullptr, this, nullptr);
+            QObject::connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+        }
+        menu->popup(event->globalPos());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            Paste(QClipboard::Selection);
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        if (!event->mimeData()->hasText()) {
+            QLineEdit::dropEvent(event);
+            return;
+        }
+        QMimeData single;
+        single.setText(SingleLinePaste(event->mimeData()->text()));
+        QDropEvent drop(event->position(), event->possibleActions(), &single, event->buttons(), event->modifiers());
+        drop.setDropAction(event->dropAction());
+        QLineEdit::dropEvent(&drop);
+        event->setDropAction(drop.dropAction());
+        event->setAccepted(drop.isAccepted());
+    }
+
+private:
+    // As the line edit pastes, with the text made single-line.
+    void Paste(QClipboard::Mode mode) {
+        const QString text = SingleLinePaste(QGuiApplication::clipboard()->text(mode));
+        if (!text.isEmpty() || hasSelectedText()) insert(text);
+    }
+};
+
+}  // namespace
+
+Edit::Edit(MainForm& form) : control_(std::make_unique<FieldControl>(&form.Window())) {
     control_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     control_->setFrame(true);  // the sunken edge
     control_->setMaxLength(std::numeric_limits<int>::max());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,13 @@
 namespace velmora {
 
 class MainForm;
+
+// What pasting puts into a field: the first line of the pasted text, without
+// the spaces, tabs and line breaks around it, as a single-line edit of the
+// desktop takes a number copied from a terminal («5\n», «5\r\n») or from a
+// spreadsheet cell (with a tab or spaces around it). The number filter then
+// judges the field text as for any other change.
+QString SingleLinePaste(const QString& pasted);
 
 class Edit {
 public:

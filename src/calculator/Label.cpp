@@ -1,5 +1,8 @@
 #include "calculator/Label.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "calculator/MainForm.h"
 #include "calculator/platform/QtMessageBox.h"
 
@@ -18,7 +21,8 @@ Label::Label(MainForm& form) : control_(std::make_unique<QLabel>(&form.Window())
 Label::~Label() = default;
 
 void Label::SetBounds(int left, int top, int width, int height) {
-    control_->setGeometry(left, top, width, height);
+    bounds_ = QRect(left, top, width, height);
+    control_->setGeometry(bounds_);
     FitCaption();
 }
 
@@ -36,9 +40,13 @@ void Label::SetAutoSize(bool autoSize) {
     FitCaption();
 }
 
+void Label::SetSpareLeft(int left) {
+    spareLeft_ = left;
+    FitCaption();
+}
+
 void Label::SetCaption(const std::string& cp1251) {
     caption_ = cp1251;
-    control_->setText(WindowText(cp1251));
     FitCaption();
     if (nameShowsCaption_) UpdateAccessibleName();
 }
@@ -60,12 +68,34 @@ void Label::SetAccessibleNameShowsCaption(bool shows) {
 void Label::setText(TData& v, std::uint16_t) { SetCaption(ReadAsText(v, Text, "")); }
 
 void Label::FitCaption() {
-    if (autoSize_) control_->resize(control_->sizeHint());
+    const QString caption = WindowText(caption_);
+    if (autoSize_) {
+        control_->setText(caption);
+        control_->resize(control_->sizeHint());
+        return;
+    }
+    const QFontMetrics metrics = control_->fontMetrics();
+    const int needed = metrics.horizontalAdvance(caption);
+    QRect box = bounds_;
+    if (needed > box.width() && spareLeft_ > 0 && spareLeft_ < box.left()) {
+        box.setLeft(std::max(spareLeft_, box.right() + 1 - needed));
+    }
+    QString shown = caption;
+    QString whole;
+    if (needed > box.width()) {
+        // Cut at the start, behind a visible mark: the end of a figure, with
+        // its decimals and its unit beside it, stays readable.
+        whole = caption.trimmed();
+        shown = metrics.elidedText(whole, Qt::ElideLeft, box.width());
+    }
+    control_->setGeometry(box);
+    control_->setText(shown);
+    control_->setToolTip(whole);
 }
 
 void Label::UpdateAccessibleName() {
     QString name = WindowText(accessibleName_);
-    if (nameShowsCaption_) name += QStringLiteral(": ") + control_->text().trimmed();
+    if (nameShowsCaption_) name += QStringLiteral(": ") + WindowText(caption_).trimmed();
     // Setting the name tells assistive technology that it changed.
     if (name != control_->accessibleName()) control_->setAccessibleName(name);
 }

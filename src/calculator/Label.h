@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,14 @@ public:
     // With automatic size the label takes the size of its caption text
     // whenever the caption is set; its left and top stay.
     void SetAutoSize(bool autoSize);
+    // A label without automatic size never shows a caption cut at its edge.
+    // A caption wider than its box stretches the box to the left, as far as
+    // this position at most (never, while it is 0); the right edge stays, so
+    // a right-aligned caption keeps its place. A caption wider still is shown
+    // with its start replaced by an ellipsis, and whole in the tooltip and in
+    // the accessible name when that shows the caption. A caption that fits
+    // leaves the box as it was set and no tooltip.
+    void SetSpareLeft(int left);
     void SetCaption(const std::string& cp1251);
     const std::string& Caption() const { return caption_; }
     // The name and description that assistive technology reads out for the
@@ -52,6 +61,8 @@ private:
     void UpdateAccessibleName();
 
     std::unique_ptr<QLabel> control_;
+    QRect bounds_;
+    int spareLeft_ = 0;
     std::string caption_;
     std::string accessibleName_;
     bool autoSize_ = false;

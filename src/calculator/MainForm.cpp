@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
+#include <algorithm>
 
 #include "calculator/WindowFrame.h"
 #include "calculator/platform/QtMessageBox.h"
@@ -17,7 +20,22 @@ class MainForm::WindowWidget final : public QWidget {
 public:
     explicit WindowWidget(MainForm& form) : form_(form) {}
 
+    // Watches the window system's window for its first exposure: by then a
+    // window manager has put its frame around it and told its size.
+    void WatchExposure() {
+        create();
+        windowHandle()->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+            windowHandle()->removeEventFilter(this);
+            form_.FitFrame();
+        }
+        return false;
+    }
+
     void closeEvent(QCloseEvent* event) override {
         FireNull(form_.onClose);
         event->accept();
@@ -27,13 +45,14 @@ private:
     MainForm& form_;
 };
 
-MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)) {
+MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
     // Caption, system menu, minimise and close; no maximise button.
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                             Qt::WindowCloseButtonHint);
     AddStartHandler([this] {
         FireNull(onCreate);
+        window_->WatchExposure();
         window_->show();
     });
 }
@@ -59,13 +78,54 @@ void MainForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 
 void MainForm::Initialise() {
     // The window cannot be resized: its client area stays at the size that
-    // the outer bounds give with the frame it is expected to get.
+    // the outer bounds give with its frame.
     window_->setFixedSize(ClientSizeFor(width_, height_));
     QPoint position(left_, top_);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         position = CentredPosition(screen->geometry().size(), OuterSize());
     }
+    // The position of a window is that of its frame.
     window_->move(position);
+}
+
+QSize MainForm::ClientSizeFor(int outerWidth, int outerHeight) const {
+    return QSize(outerWidth - frame_.left() - frame_.right(), outerHeight - frame_.top() - frame_.bottom())
+        .expandedTo(ContentSize());
+}
+
+QSize MainForm::ContentSize() const {
+    QSize size(0, 0);
+    int statusHeight = 0;
+    for (const QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;  // a message box owned by the window
+        if (qobject_cast<const QStatusBar*>(child) != nullptr) {
+            statusHeight = std::max(statusHeight, child->height());
+        } else {
+            size = size.expandedTo(QSize(child->geometry().right() + 1, child->geometry().bottom() + 1));
+        }
+    }
+    return size + QSize(0, statusHeight);
+}
+
+int MainForm::AddFrameHandler(std::function<void()> handler) {
+    frameHandlers_.emplace_back(++lastFrameHandler_, std::move(handler));
+    return lastFrameHandler_;
+}
+
+void MainForm::RemoveFrameHandler(int number) {
+    frameHandlers_.erase(std::remove_if(frameHandlers_.begin(), frameHandlers_.end(),
+                                        [number](const auto& entry) { return entry.first == number; }),
+                         frameHandlers_.end());
+}
+
+void MainForm::FitFrame() {
+    frame_ = window_->windowHandle()->frameMargins();
+    const QSize client = ClientSizeFor(width_, height_);
+    if (client != window_->size()) window_->setFixedSize(client);
+    for (const auto& entry : frameHandlers_) entry.second();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window_->move(CentredPosition(screen->geometry().size(), client.grownBy(frame_)));
+    }
 }
 
 void MainForm::Start() {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <QIcon>
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculator/Appearance.h"
@@ -36,8 +38,22 @@ public:
     void SetFont(const FontSetting& font);
     void SetIcon(const QIcon& icon);
 
-    // Applies the bounds and centres the window on the primary screen.
+    // Applies the bounds and centres the window on the primary screen, for a
+    // standard frame. Once the window is shown and its real frame is known,
+    // its client area is sized again so that the outer size is the one set,
+    // and the window is centred again by that outer size.
     void Initialise();
+
+    // The client size that makes the outer size with the window's frame (the
+    // standard one until the real one is known); never smaller than the
+    // window's elements need, which is as far as they reach to the right and
+    // down, with the status line below them.
+    QSize ClientSizeFor(int outerWidth, int outerHeight) const;
+    QMargins Frame() const { return frame_; }
+    // Handlers run after the real frame became known and the client area was
+    // sized for it; the returned number removes the handler again.
+    int AddFrameHandler(std::function<void()> handler);
+    void RemoveFrameHandler(int number);
 
     // The start routine: makes links live, then runs the start handlers in the
     // order they were added; the window's own shows it.
@@ -53,8 +69,15 @@ public:
 private:
     class WindowWidget;
 
+    // Sizes and centres the window for its real frame.
+    void FitFrame();
+    QSize ContentSize() const;
+
     std::unique_ptr<WindowWidget> window_;
     std::vector<std::function<void()>> startHandlers_;
+    std::vector<std::pair<int, std::function<void()>>> frameHandlers_;
+    int lastFrameHandler_ = 0;
+    QMargins frame_;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

@@ -1,13 +1,17 @@
 #include "calculator/MinMaxSize.h"
 
 #include "calculator/MainForm.h"
-#include "calculator/WindowFrame.h"
 
 namespace velmora {
 
-MinMaxSize::MinMaxSize(MainForm& form) : window_(&form.Window()) {}
+MinMaxSize::MinMaxSize(MainForm& form) : form_(form), window_(&form.Window()) {
+    // The limits are outer sizes: once the real frame is known they give
+    // other client sizes.
+    frameHandler_ = form_.AddFrameHandler([this] { Apply(); });
+}
 
 MinMaxSize::~MinMaxSize() {
+    form_.RemoveFrameHandler(frameHandler_);
     if (active_ && window_) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -33,8 +37,8 @@ void MinMaxSize::SetActive(bool active) {
 
 void MinMaxSize::Apply() {
     if (!active_ || !window_) return;
-    if (minWidth_ > 0 && minHeight_ > 0) window_->setMinimumSize(ClientSizeFor(minWidth_, minHeight_));
-    if (maxWidth_ > 0 && maxHeight_ > 0) window_->setMaximumSize(ClientSizeFor(maxWidth_, maxHeight_));
+    if (minWidth_ > 0 && minHeight_ > 0) window_->setMinimumSize(form_.ClientSizeFor(minWidth_, minHeight_));
+    if (maxWidth_ > 0 && maxHeight_ > 0) window_->setMaximumSize(form_.ClientSizeFor(maxWidth_, maxHeight_));
 }
 
 }  // namespace velmora

@@ -25,7 +25,9 @@ public:
 private:
     void Apply();
 
+    MainForm& form_;
     QPointer<QWidget> window_;
+    int frameHandler_ = 0;
     int minWidth_ = 0;
     int minHeight_ = 0;
     int maxWidth_ = 0;

@@ -6,14 +6,16 @@
 namespace velmora {
 
 StatusBar::StatusBar(MainForm& form)
-    : window_(form.Window()), control_(std::make_unique<QStatusBar>(&form.Window())), part_(new QLabel) {
+    : form_(form), window_(form.Window()), control_(std::make_unique<QStatusBar>(&form.Window())), part_(new QLabel) {
     control_->setSizeGripEnabled(false);
     part_->setTextFormat(Qt::PlainText);
     control_->addWidget(part_, 1);
     PlaceAtBottom();
+    // The window's client area is sized again once its frame is known.
+    frameHandler_ = form_.AddFrameHandler([this] { PlaceAtBottom(); });
 }
 
-StatusBar::~StatusBar() = default;
+StatusBar::~StatusBar() { form_.RemoveFrameHandler(frameHandler_); }
 
 void StatusBar::SetSimpleText(const std::string& cp1251) {
     text_ = "\t" + cp1251;

@@ -33,7 +33,9 @@ public:
 private:
     void PlaceAtBottom();
 
+    MainForm& form_;
     QWidget& window_;
+    int frameHandler_ = 0;
     std::unique_ptr<QStatusBar> control_;
     QLabel* part_;  // owned by the status bar
     std::string text_;

@@ -1,15 +1,19 @@
 // velmora: the radio link range calculator.
 //   velmora        shows the calculator window
 //   velmora /ih    shows the information box only
-// Exit code 0, or 1 after a failure that reached the outermost level.
+// Exit code 0, or 1 after a failure that reached the outermost level or
+// when there is no display to open the window on.
 #include <QIcon>
 #include <QPixmap>
+#include <memory>
 #include <string>
 
 #include "calculator/CalculatorForm.h"
 #include "calculator/InfoBox.h"
+#include "calculator/platform/DisplayCheck.h"
 #include "calculator/platform/GuardedApplication.h"
 #include "calculator/platform/OutermostFailure.h"
+#include "calculator/platform/PlatformTexts.h"
 #include "calculator/platform/QtMessageBox.h"
 #include "calculator/platform/QtTimerFacility.h"
 
@@ -47,16 +51,30 @@ int RunCalculator() {
     return code;
 }
 
+// The application object, made while a missing display is watched for, with
+// the toolkit's texts in the window's language.
+template <class Application>
+std::unique_ptr<Application> MakeApplication(int& argc, char** argv) {
+    std::unique_ptr<Application> app;
+    {
+        velmora::DisplayCheck check(argc, argv);
+        app = std::make_unique<Application>(argc, argv);
+    }
+    // The window speaks Russian, and so do the toolkit's own texts in it.
+    velmora::LoadPlatformTexts();
+    return app;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (velmora::IsInfoSwitch(argc, argv)) {
-        QApplication app(argc, argv);
+        const auto app = MakeApplication<QApplication>(argc, argv);
         velmora::ShowInfoBox();
         return 0;
     }
 
-    velmora::GuardedApplication app(argc, argv);
+    const auto app = MakeApplication<velmora::GuardedApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     // The resource name has no suffix: naming the format spares a look-up of

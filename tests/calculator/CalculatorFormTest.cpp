@@ -6,6 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +307,133 @@ TEST_P(CalculationErrorTest, BoxShowsPositionAndLabelKeepsFigure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequency, CalculationErrorTest, ::testing::Values("\b", "-"));
+
+// The result label never shows a figure cut at its edge, which would read as
+// another, plausible number: a figure too wide for the label takes the room
+// to its left, short of the caption, and one wider still is shown behind an
+// ellipsis, whole in the tooltip and in the accessible name. A figure that
+// fits leaves the label exactly as it was.
+TEST_F(CalculatorFormTest, ResultLabelNeverShowsACutFigure) {
+    enum Shown { Whole, Stretched, Cut };
+    struct Case {
+        const char* power;
+        const char* sensitivity;
+        const char* figure;  // the range text, padded as the formatter gives it
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"1", "-90", "     0.183", Whole},
+        {"1", "-1000", " 5.8E+0044", Whole},
+        {"1", "-280", "580112339.841", Whole},
+        {"1", "-300", "5801123398.406", Stretched},
+        {"216", "-90", "10316018294.480", Stretched},
+        {"1", "-400", "580112339840547.625", Cut},
+        {"1", "-800", "58011233984054764200000000000000000.000", Cut},
+        {"1", "-90", "     0.183", Whole},
+    };
+    StartAndSettle();
+    QLabel& label = form_->ResultLabel().Control();
+    const QRect box(200, 150, 133, 24);
+    const int spareLeft = form_->RangeCaptionLabel().Control().geometry().right() + 1 + 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.power) + " dBm, " + c.sensitivity + " dBm");
+        Retype(form_->PowerEdit(), c.power);
+        Retype(form_->SensitivityEdit(), c.sensitivity);
+        const QString figure = QString::fromLatin1(c.figure);
+        EXPECT_EQ(form_->ResultLabel().Caption(), c.figure);
+        EXPECT_EQ(label.accessibleName(), QStringLiteral("Расчетная дальность, км: ") + figure.trimmed());
+        const int shownWidth = label.fontMetrics().horizontalAdvance(label.text());
+        EXPECT_LE(shownWidth, label.width()) << label.text().toStdString();
+        switch (c.shown) {
+            case Whole:
+                EXPECT_EQ(label.geometry(), box);
+                EXPECT_EQ(label.text(), figure);
+                EXPECT_TRUE(label.toolTip().isEmpty());
+                break;
+            case Stretched:
+                EXPECT_EQ(label.text(), figure);
+                EXPECT_TRUE(label.toolTip().isEmpty());
+                EXPECT_LT(label.x(), box.x());
+                EXPECT_GE(label.x(), spareLeft);
+                EXPECT_EQ(label.width(), shownWidth);
+                break;
+            case Cut:
+                EXPECT_EQ(label.x(), spareLeft);
+                EXPECT_TRUE(label.text().startsWith(QChar(0x2026))) << label.text().toStdString();
+                EXPECT_TRUE(figure.endsWith(label.text().mid(1))) << label.text().toStdString();
+                EXPECT_GT(label.text().size(), 4);
+                EXPECT_EQ(label.toolTip(), figure.trimmed());
+                break;
+        }
+        // Right edge, top and height stay, so the figure keeps its place
+        // beside its unit.
+        EXPECT_EQ(label.geometry().right(), box.right());
+        EXPECT_EQ(label.y(), box.y());
+        EXPECT_EQ(label.height(), box.height());
+    }
+    EXPECT_TRUE(seenBoxes_.empty());
+}
+
+// A number copied from a terminal or a spreadsheet comes with a line break,
+// a tab or spaces around it; pasting it puts in the number alone, whichever
+// way the user pastes, and the field then calculates as for a typed number.
+TEST_F(CalculatorFormTest, PastedNumberLosesTheBlanksAroundIt) {
+    enum Route { CtrlV, ShiftInsert, ContextMenu };
+    struct Case {
+        const char* pasted;
+        const char* field;   // the sensitivity field afterwards
+        const char* figure;  // the result label afterwards
+    };
+    const Case cases[] = {
+        {"-100\n", "-100", "     0.580"},
+        {"-110\r\n", "-110", "     1.834"},
+        {"\t-120 ", "-120", "     5.801"},
+        {"  -100\t\r\n", "-100", "     0.580"},
+        {"-110\n-120\n", "-110", "     1.834"},
+        // Two spreadsheet cells are no number: the field keeps its text.
+        {"-100\t-110", "-90", "     0.183"},
+    };
+    StartAndSettle();
+    Edit& edit = form_->SensitivityEdit();
+    for (Route route : {CtrlV, ShiftInsert, ContextMenu}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "route " << route << ", pasted \"" << c.pasted << "\"");
+            Retype(edit, "-90");
+            ASSERT_EQ(Result(), kStartFigure);
+            SelectAll();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            if (route == CtrlV) Key(Qt::Key_V, Qt::ControlModifier);
+            if (route == ShiftInsert) Key(Qt::Key_Insert, Qt::ShiftModifier);
+            if (route == ContextMenu) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
+                QApplication::sendEvent(&edit.Control(), &event);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+            }
+            EXPECT_EQ(Text(edit), QString::fromLatin1(c.field));
+            EXPECT_EQ(Result(), QString::fromLatin1(c.figure));
+        }
+    }
+    // Dropped text is pasted text too: here at the end of "-90".
+    Retype(edit, "-9");
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("5\r\n"));
+    const QPoint end(edit.Control().width() - 4, edit.Control().height() / 2);
+    QDragEnterEvent enter(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &enter);
+    QDragMoveEvent move(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &move);
+    QDropEvent drop(end, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&edit.Control(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Text(edit), QStringLiteral("-95"));
+    EXPECT_EQ(Result(), QStringLiteral("     0.326"));
+    EXPECT_TRUE(seenBoxes_.empty());
+}
 
 TEST_F(CalculatorFormTest, TabCyclesOverTheFourFields) {
     StartAndSettle();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -313,7 +314,18 @@ protected:
         for (int k = 0; k < 4; ++k) texts[k] = FieldText(*fields_[k]);
         return texts;
     }
-    QString Label() { return form_->ResultLabel().Control().text(); }
+    // The figure the label was given; ShowsWholeOrMarked checks what it shows.
+    QString Label() { return WindowText(form_->ResultLabel().Caption()); }
+    // The label shows its figure whole, or its end behind an ellipsis with
+    // the whole figure in the tooltip; either way within its box.
+    bool ShowsWholeOrMarked() {
+        const QLabel& label = form_->ResultLabel().Control();
+        if (label.fontMetrics().horizontalAdvance(label.text()) > label.width()) return false;
+        if (label.text() == Label()) return label.toolTip().isEmpty();
+        const QString figure = Label().trimmed();
+        return label.text().startsWith(QChar(0x2026)) && figure.endsWith(label.text().mid(1)) &&
+               label.toolTip() == figure;
+    }
 
     // Index of the field with the focus, -1 when none has it.
     int FocusedField() {
@@ -437,6 +449,8 @@ TEST_F(KeystrokeSoakTest, LabelFollowsTheFieldsThroughRandomKeystrokes) {
             ASSERT_EQ(closer_.seen.back().text.toStdString(), WindowText(error).toStdString()) << history();
         }
         ASSERT_EQ(Label().toStdString(), expectedLabel) << history();
+        ASSERT_TRUE(ShowsWholeOrMarked()) << "the label shows \"" << form_->ResultLabel().Control().text().toStdString()
+                                          << "\"" << history();
     }
     std::printf("keystroke soak: %llu calculations, %llu of them failed\n",
                 static_cast<unsigned long long>(calculations), static_cast<unsigned long long>(failures));

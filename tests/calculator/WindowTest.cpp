@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "calculator/CalculatorForm.h"
@@ -32,7 +35,8 @@ protected:
 TEST_F(WindowTest, FixedWindowWithMinimiseAndCloseOnly) {
     QWidget& window = form_->CalculatorWindow().Window();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Velmora"));
-    const QSize client = ClientSizeFor(405, 240);
+    // Before it is shown, the client area is sized for a standard frame.
+    const QSize client = QSize(405, 240).shrunkBy(kStandardFrame);
     EXPECT_EQ(window.size(), client);
     EXPECT_EQ(window.minimumSize(), client);
     EXPECT_EQ(window.maximumSize(), client);
@@ -50,6 +54,38 @@ TEST_F(WindowTest, FixedWindowWithMinimiseAndCloseOnly) {
     EXPECT_TRUE(icon.hasAlphaChannel());
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(window.pos(), CentredPosition(screen, QSize(405, 240)));
+}
+
+// Once shown, the window's client area is sized for the frame it really got,
+// so that its outer size is 405 x 240 and it stands centred by that size;
+// the size limits and the status line follow the new client area.
+TEST_F(WindowTest, ShownWindowHasItsOuterSizeWhateverTheFrame) {
+    QWidget& window = form_->CalculatorWindow().Window();
+    form_->Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QMargins frame = window.windowHandle()->frameMargins();
+    EXPECT_EQ(form_->CalculatorWindow().Frame(), frame);
+    EXPECT_EQ(window.frameGeometry().size(), QSize(405, 240)) << "frame " << frame.left() << " " << frame.top();
+    EXPECT_EQ(window.size(), QSize(405, 240).shrunkBy(frame));
+    EXPECT_EQ(window.minimumSize(), window.size());
+    EXPECT_EQ(window.maximumSize(), window.size());
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(window.frameGeometry().topLeft(), CentredPosition(screen, QSize(405, 240)));
+    const QStatusBar& bar = form_->InfoBar().Control();
+    EXPECT_EQ(bar.geometry().bottom(), window.height() - 1);
+    EXPECT_EQ(bar.width(), window.width());
+}
+
+// A frame so large that the outer size leaves too little room: the client
+// area keeps what the elements need, to the right and down with the status
+// line below them.
+TEST_F(WindowTest, ClientAreaNeverSmallerThanTheElementsNeed) {
+    const MainForm& window = form_->CalculatorWindow();
+    const QSize least = window.ClientSizeFor(0, 0);
+    EXPECT_GE(least.width(), form_->PowerUnitLabel().Control().geometry().right() + 1);
+    EXPECT_EQ(least.height(),
+              form_->ResultLabel().Control().geometry().bottom() + 1 + form_->InfoBar().Control().height());
+    EXPECT_EQ(window.ClientSizeFor(405, 240), QSize(405, 240).shrunkBy(kStandardFrame));
 }
 
 TEST_F(WindowTest, SizeLimitDetachesWhenReleased) {

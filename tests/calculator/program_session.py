@@ -83,6 +83,37 @@ class Session:
         self.display = ":" + number.strip().decode()
         return self.display
 
+    def start_window_manager(self, argv, timeout=30):
+        """Starts a window manager on the display and waits until it has
+        announced itself on the root window."""
+        environment = dict(os.environ)
+        environment["DISPLAY"] = self.display
+        manager = subprocess.Popen(argv, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(manager)
+
+        def probe():
+            if manager.poll() is not None:
+                fail("%s ended with %d" % (argv[0], manager.returncode))
+            found = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                   capture_output=True, text=True)
+            return True if "window id" in found.stdout else None
+        wait_for("the window manager %s" % argv[0], probe, timeout)
+        return manager
+
+    def screen_size(self):
+        found = subprocess.run(["xwininfo", "-display", self.display, "-root"], capture_output=True, text=True,
+                               check=True)
+        return (int(re.search(r"Width: (\d+)", found.stdout).group(1)),
+                int(re.search(r"Height: (\d+)", found.stdout).group(1)))
+
+    def client_geometry(self, window):
+        """Left, top, width and height of the window's client area on the screen."""
+        found = subprocess.run(["xwininfo", "-display", self.display, "-id", str(window)], capture_output=True,
+                               text=True, check=True)
+        numbers = [int(re.search(pattern + r":\s+(-?\d+)", found.stdout).group(1))
+                   for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        return tuple(numbers)
+
     def start(self, argv, env=None):
         environment = dict(os.environ if env is None else env)
         environment["DISPLAY"] = self.display

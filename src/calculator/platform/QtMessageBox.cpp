@@ -1,6 +1,8 @@
 #include "calculator/platform/QtMessageBox.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -22,6 +24,12 @@ QString WindowText(std::string_view cp1251) {
 void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // The box has no icon, so neither has its button, whatever the style;
+    // and the button says "OK" in every language.
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {
+        ok->setText(QStringLiteral("OK"));
+        ok->setIcon(QIcon());
+    }
     // Wide enough for its caption next to the title bar's buttons, so that
     // the window manager need not cut the caption short.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

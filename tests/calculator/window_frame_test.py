@@ -1,0 +1,80 @@
+"""The window's outer size, frame and caption included, is 405 x 240 and the
+window is centred by it on the screen, whatever frame the window manager
+gives it: under openbox, and with no window manager at all (no frame). The
+window also keeps its size fixed for that frame: its size hints ask for the
+client size that makes 405 x 240.
+
+    window_frame_test.py VELMORA
+"""
+
+import re
+import sys
+
+from program_session import Session, fail, require_tools, wait_for
+
+OUTER = (405, 240)
+
+
+def frame_extents(session, window):
+    """Left, right, top and bottom of the frame, as the window manager
+    announces them; no frame without a window manager."""
+    found = session.window_property(window, "_NET_FRAME_EXTENTS")
+    numbers = re.findall(r"\d+", found.split("=", 1)[1]) if "=" in found else []
+    return tuple(int(n) for n in numbers) if len(numbers) == 4 else None
+
+
+def size_limits(session, window):
+    hints = session.window_property(window, "WM_NORMAL_HINTS")
+    least = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    most = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    if not least or not most:
+        fail("the window has no size limits: %s" % hints)
+    return tuple(int(n) for n in least.groups()), tuple(int(n) for n in most.groups())
+
+
+def check(velmora, window_manager):
+    what = window_manager[0] if window_manager else "no window manager"
+    with Session() as session:
+        session.start_display()
+        if window_manager:
+            session.start_window_manager(window_manager)
+        program = session.start([velmora])
+        window = session.window_id("Velmora", program)
+        screen = session.screen_size()
+        expected = ((screen[0] - OUTER[0]) // 2, (screen[1] - OUTER[1]) // 2) + OUTER
+        seen = {}
+
+        def probe():
+            extents = frame_extents(session, window)
+            if window_manager and extents is None:
+                return None
+            left, right, top, bottom = extents or (0, 0, 0, 0)
+            x, y, width, height = session.client_geometry(window)
+            seen["outer"] = (x - left, y - top, width + left + right, height + top + bottom)
+            seen["client"] = (width, height)
+            seen["extents"] = (left, right, top, bottom)
+            return True if seen["outer"] == expected else None
+        try:
+            wait_for("an outer window of %r" % (expected,), probe, 30)
+        finally:
+            print("%s: frame (left, right, top, bottom) %s, client %s, outer (left, top, width, height) %s, "
+                  "wanted %s" % (what, seen.get("extents"), seen.get("client"), seen.get("outer"), expected))
+        least, most = size_limits(session, window)
+        if least != seen["client"] or most != seen["client"]:
+            fail("%s: size limits %s to %s, not the client size %s" % (what, least, most, seen["client"]))
+        session.close_window(window)
+        code = session.wait_for_exit(program)
+        if code != 0:
+            fail("velmora ended with %d after its window was closed" % code)
+
+
+def main():
+    velmora = sys.argv[1]
+    require_tools("Xvfb", "xwininfo", "xprop", "openbox")
+    check(velmora, ["openbox", "--sm-disable"])
+    check(velmora, None)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
