@@ -13,7 +13,7 @@ constexpr Extended kLn2 = 0.693147180559945309417232121458176568L;
 constexpr Extended kLog2E = 1.44269504088896340735992468100189214L;
 
 // The processor instructions, kept out of line so that the x87 register stack
-// is all but empty around them (fptan pushes one value of its own).
+// is all but empty around them.
 [[gnu::noinline]] Extended Fyl2x(Extended y, Extended x) {
     Extended r;
     __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
@@ -29,24 +29,6 @@ constexpr Extended kLog2E = 1.44269504088896340735992468100189214L;
 [[gnu::noinline]] Extended F2xm1(Extended x) {
     Extended r;
     __asm__("f2xm1" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fsin(Extended x) {
-    Extended r;
-    __asm__("fsin" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fcos(Extended x) {
-    Extended r;
-    __asm__("fcos" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fptan(Extended x) {
-    Extended r;
-    __asm__("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(x));
     return r;
 }
 
@@ -127,9 +109,12 @@ Extended Exp(Extended t) {
 
 Extended Angle2(Extended y, Extended x) { return Fpatan(y, x); }
 
-Extended Sine(Extended x) { return Fsin(x); }
-Extended Cosine(Extended x) { return Fcos(x); }
-Extended Tangent(Extended x) { return Fptan(x); }
+// The C library reduces the argument by pi exactly; fsin, fcos and fptan
+// reduce with a 66-bit pi and lose digits near multiples of pi and for large
+// arguments.
+Extended Sine(Extended x) { return sinl(x); }
+Extended Cosine(Extended x) { return cosl(x); }
+Extended Tangent(Extended x) { return tanl(x); }
 
 Extended SquareRoot(Extended x) {
     if (x < 0) RaiseFloatFault(FloatFault::InvalidOperation);

@@ -42,7 +42,8 @@ Extended NaturalLog(Extended x);
 Extended Exp(Extended t);
 // The angle of the point (x, y), from -pi to pi; Angle2(0, 0) = 0.
 Extended Angle2(Extended y, Extended x);
-// The processor's sine, cosine and tangent, for magnitudes below 2^63.
+// Sine, cosine and tangent with the argument reduced by pi exactly, for
+// magnitudes below 2^63.
 Extended Sine(Extended x);
 Extended Cosine(Extended x);
 Extended Tangent(Extended x);
