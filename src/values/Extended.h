@@ -38,18 +38,26 @@
 #include "values/SoftExtended.h"
 namespace velmora {
 using Extended = SoftExtended;
+constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
+    return SoftExtended::Make(significand, exponent);
 }
+}  // namespace velmora
 #else
 #include "values/ExtendedX87.h"
 namespace velmora {
 using Extended = long double;
-}
+constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { return MakeX87(significand, exponent); }
+}  // namespace velmora
 #endif
 
 namespace velmora {
 
 // The name of the backend this build computes with: "x87" or "portable".
-const char* ExtendedBackendName();
+#if defined(VELMORA_EXTENDED_PORTABLE)
+constexpr const char* kExtendedBackend = "portable";
+#else
+constexpr const char* kExtendedBackend = "x87";
+#endif
 
 // Nearest 64-bit signed integer, ties to even; outside that range an invalid operation.
 std::int64_t RoundToInt64(Extended x);

@@ -1,12 +1,12 @@
-#include "values/Extended.h"
+#include "values/ExtendedX87.h"
 
-#if defined(VELMORA_EXTENDED_X87)
+#if defined(__i386__) || defined(__x86_64__)
+// Built on every x86 processor, so that the portable backend can be checked
+// against it in one program.
 
 #include <math.h>
 
 namespace velmora {
-
-const char* ExtendedBackendName() { return "x87"; }
 
 // The processor instructions, kept out of line so that the x87 register
 // stack is all but empty around them.

@@ -1,6 +1,6 @@
 // The x87 backend of Extended: the processor's 80-bit long double, its
 // instructions where they are exact, and the C library where they are not.
-// Included by Extended.h only.
+// Included by Extended.h, and by the checks that compare the two backends.
 #pragma once
 
 #include <cmath>
@@ -13,7 +13,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_lim
 
 namespace velmora {
 
-constexpr long double MakeExtended(std::uint64_t significand, int exponent) {
+constexpr long double MakeX87(std::uint64_t significand, int exponent) {
     return __builtin_ldexpl(static_cast<long double>(significand), exponent);
 }
 

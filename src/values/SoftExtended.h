@@ -79,10 +79,6 @@ private:
     std::uint16_t se_ = 0;
 };
 
-constexpr SoftExtended MakeExtended(std::uint64_t significand, int exponent) {
-    return SoftExtended::Make(significand, exponent);
-}
-
 inline double ToDouble(SoftExtended x) { return static_cast<double>(x); }
 inline SoftExtended Abs(SoftExtended x) { return SoftExtended::FromBits(x.signExponent() & 0x7FFF, x.significand()); }
 inline bool IsNaN(SoftExtended x) { return x.isNaN(); }

@@ -1,11 +1,11 @@
 // The transcendental building blocks of the portable backend: the binary128
 // functions of the C library (113-bit significand, exact argument reduction)
 // of the exact binary128 value of the argument, rounded once to the
-// extended format. Built with the portable backend only: clang 14 has no
-// binary128 functions from glibc's headers.
-#include "values/Extended.h"
+// extended format. Built with g++ (clang 14 gets no binary128 functions from
+// glibc's headers), so that on x86 the x87 backend can be checked against it.
+#include "values/SoftExtended.h"
 
-#if defined(VELMORA_EXTENDED_PORTABLE)
+#if defined(VELMORA_EXTENDED_PORTABLE) || (defined(__GNUC__) && !defined(__clang__))
 
 #include <cstring>
 #include <math.h>
@@ -42,8 +42,6 @@ SoftExtended FromQuad(Quad q) {
 }
 
 }  // namespace
-
-const char* ExtendedBackendName() { return "portable"; }
 
 SoftExtended Log2Times(SoftExtended y, SoftExtended x) { return FromQuad(ToQuad(y) * log2f128(ToQuad(x))); }
 
