@@ -141,16 +141,16 @@ SoftExtended::SoftExtended(double x) {
     const bool negative = bits >> 63;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field != 0 && field != 0x7FF) {  // normal: the same value with 11 more zero bits
+        sig_ = kTop | (fraction << 11);
+        se_ = static_cast<std::uint16_t>(SignBit(negative) | (field - 1023 + kBias));
+        return;
+    }
     if (field == 0x7FF) {
         *this = fraction == 0 ? Infinity(negative) : FromBits(SignBit(negative) | kMaxField, kTop | (fraction << 11) | (kTop >> 1));
         return;
     }
-    if (field == 0 && fraction == 0) {
-        *this = Zero(negative);
-        return;
-    }
-    const std::uint64_t m = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    *this = Pack(negative, (field == 0 ? 1 : field) - 1075, m, false);
+    *this = Pack(negative, 1 - 1075, fraction, false);  // zero or subnormal
 }
 
 SoftExtended SoftExtended::FromInteger(std::int64_t n) {
@@ -274,7 +274,9 @@ int Order(SoftExtended a, SoftExtended b) {
     return a.negative() ? -o : o;
 }
 
-SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m) { return Pack(negative, exponent, m, false); }
+SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky) {
+    return Pack(negative, exponent, m, sticky);
+}
 
 SoftExtended RoundToWhole(SoftExtended x) { return ToWhole(x, true); }
 SoftExtended TruncToWhole(SoftExtended x) { return ToWhole(x, false); }

@@ -89,10 +89,15 @@ SoftExtended ScaleByTwo(SoftExtended x, int n);
 inline int BinaryExponent(SoftExtended x) { return x.exponentField() - SoftExtended::kBias; }
 inline std::uint64_t Significand(SoftExtended x) { return x.significand(); }
 SoftExtended SquareRoot(SoftExtended x);
-// The number m * 2^exponent, with the sign, rounded like every operation.
-SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m);
+// The number (m + s) * 2^exponent, with the sign, rounded like every
+// operation; 0 < s < 1 when `sticky` (m then reaching past 66 bits), else s = 0.
+SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky = false);
 
-// Through binary128 functions of the C library, rounded once.
+// Through binary128 functions of the C library, rounded once; Log2Times and
+// Exp2Minus1 first try double-double arithmetic and call these where its
+// rounding is not certain.
+SoftExtended QuadLog2Times(SoftExtended y, SoftExtended x);
+SoftExtended QuadExp2Minus1(SoftExtended f);
 SoftExtended Log2Times(SoftExtended y, SoftExtended x);
 SoftExtended Exp2Minus1(SoftExtended f);
 SoftExtended Atan2(SoftExtended y, SoftExtended x);
