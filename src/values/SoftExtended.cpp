@@ -57,7 +57,7 @@ void Normalise(Unpacked& u) {
 // lost below m) and s = 0 otherwise, rounded to nearest, ties to even, into
 // the format: subnormal below the normal range, infinite above it. `sticky`
 // needs m to reach past the 64 bits kept.
-SoftExtended Pack(bool negative, int exponent, U128 m, bool sticky) {
+[[gnu::always_inline]] inline SoftExtended Pack(bool negative, int exponent, U128 m, bool sticky) {
     if (m == 0) return Zero(negative);
     int shift = BitLength(m) - 64;
     int field = exponent + shift + kShift;
@@ -261,17 +261,6 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const bool guard = r >= ub.significand;
     if (guard) r -= ub.significand;
     return Pack(negative, ua.exponent - ub.exponent - 65, (q << 1) | (guard ? 1 : 0), r != 0);
-}
-
-int Order(SoftExtended a, SoftExtended b) {
-    if (a.isNaN() || b.isNaN()) return 2;
-    if (a.isZero() && b.isZero()) return 0;
-    if (a.negative() != b.negative()) return a.negative() ? -1 : 1;
-    // Same sign: the magnitudes order like (exponent field, significand).
-    int o = 0;
-    if (a.exponentField() != b.exponentField()) o = a.exponentField() < b.exponentField() ? -1 : 1;
-    else if (a.significand() != b.significand()) o = a.significand() < b.significand() ? -1 : 1;
-    return a.negative() ? -o : o;
 }
 
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky) {

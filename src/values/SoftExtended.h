@@ -58,7 +58,16 @@ public:
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
     // -1, 0 or 1; 2 when either is NaN (unordered). -0 equals 0.
-    friend int Order(SoftExtended a, SoftExtended b);
+    friend int Order(SoftExtended a, SoftExtended b) {
+        if (a.isNaN() || b.isNaN()) return 2;
+        if (a.isZero() && b.isZero()) return 0;
+        if (a.negative() != b.negative()) return a.negative() ? -1 : 1;
+        // Same sign: the magnitudes order like (exponent field, significand).
+        int o = 0;
+        if (a.exponentField() != b.exponentField()) o = a.exponentField() < b.exponentField() ? -1 : 1;
+        else if (a.sig_ != b.sig_) o = a.sig_ < b.sig_ ? -1 : 1;
+        return a.negative() ? -o : o;
+    }
     friend bool operator==(SoftExtended a, SoftExtended b) { return Order(a, b) == 0; }
     friend bool operator!=(SoftExtended a, SoftExtended b) { return Order(a, b) != 0; }
     friend bool operator<(SoftExtended a, SoftExtended b) { return Order(a, b) == -1; }
