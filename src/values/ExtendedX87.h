@@ -14,7 +14,18 @@ static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_lim
 namespace velmora {
 
 constexpr long double MakeX87(std::uint64_t significand, int exponent) {
+#if defined(__clang__)
+    // clang folds no ldexpl; multiplications by powers of two are exact.
+    long double value = static_cast<long double>(significand);
+    long double step = exponent < 0 ? 0.5L : 2.0L;
+    for (unsigned n = static_cast<unsigned>(exponent < 0 ? -exponent : exponent); n != 0; n >>= 1) {
+        if (n & 1) value *= step;
+        step *= step;
+    }
+    return value;
+#else
     return __builtin_ldexpl(static_cast<long double>(significand), exponent);
+#endif
 }
 
 inline double ToDouble(long double x) { return static_cast<double>(x); }

@@ -5,7 +5,10 @@
 // glibc's headers), so that on x86 the x87 backend can be checked against it.
 #include "values/SoftExtended.h"
 
-#if defined(VELMORA_EXTENDED_PORTABLE) || (defined(__GNUC__) && !defined(__clang__))
+#if defined(__clang__) && defined(VELMORA_EXTENDED_PORTABLE)
+#error "the portable backend needs g++: clang 14 gets no binary128 functions from glibc's headers"
+#endif
+#if !defined(__clang__)
 
 #include <cmath>
 #include <cstring>

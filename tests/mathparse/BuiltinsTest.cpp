@@ -6,6 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "mathparse/Builtins.h"
+#include "values/Extended.h"
 #include "values/NumberText.h"
 
 namespace velmora::testing {
@@ -74,8 +75,11 @@ void PrintTo(const TrigCase& c, std::ostream* os) {
 }
 
 _Float128 ReferenceTrig(const std::string& function, double x, bool degrees) {
-    const long double t = static_cast<long double>(x) * (degrees ? mathparse::kDegree : 1.0);
-    const _Float128 r = t;
+    // The engine's argument, x·k in the extended format, exactly in binary128.
+    const Extended t = Extended(x) * Extended(degrees ? mathparse::kDegree : 1.0);
+    const Extended magnitude = Abs(t);
+    _Float128 r = ldexpf128(static_cast<_Float128>(Significand(magnitude)), BinaryExponent(magnitude) - 63);
+    if (t < Extended(0.0)) r = -r;
     if (function == "sin") return sinf128(r);
     if (function == "cos") return cosf128(r);
     if (function == "tg") return tanf128(r);
