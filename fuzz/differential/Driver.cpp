@@ -1167,7 +1167,7 @@ int main(int argc, char** argv) {
             const bool printed = !PrintedSame(ref, cand);
             if (printed) ++transcendentalPrinted;
             label = printed ? "TRANSCENDENTAL (printed answer differs)" : "TRANSCENDENTAL (low bits only)";
-            if (printed && transcendentalPrinted <= report) {
+            if (transcendental <= report) {
                 std::printf("%s case %ld (%s, seed %" PRIu64 "): %s\n", label, i, kModeNames[mode], seed, diff.c_str());
                 PrintCase(stdout, c);
                 PrintOutcome(stdout, "reference", ref);

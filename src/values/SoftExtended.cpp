@@ -173,6 +173,23 @@ SoftExtended::operator double() const {
         std::memcpy(&result, &bits, sizeof result);
         return result;
     }
+    const int own = exponentField();
+    if (own > kBias - 1022 && own < kBias + 1023) {
+        // A normal result (unless rounding carries it past the largest
+        // double): the top 53 of the 64 significand bits, rounded on the 11 below.
+        std::uint64_t kept = sig_ >> 11;
+        const std::uint64_t rest = sig_ & 0x7FF;
+        if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+        int field = own - kBias + 1023;
+        if (kept >> 53) {
+            kept >>= 1;
+            ++field;
+        }
+        bits |= field >= 0x7FF ? std::uint64_t{0x7FF} << 52
+                               : static_cast<std::uint64_t>(field) << 52 | (kept & ((std::uint64_t{1} << 52) - 1));
+        std::memcpy(&result, &bits, sizeof result);
+        return result;
+    }
     Unpacked u = Unpack(*this);
     Normalise(u);
     // The double's biased exponent for a significand rounded to 53 bits.
