@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test.
 # SANITIZE=address,undefined builds into build-asan with those sanitizers.
+# Arguments go to cmake, as in
+#   BUILD_DIR=build-portable ./scripts/test.sh -DVELMORA_EXTENDED=portable
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
-args=()
+args=("$@")
 if [ -n "${SANITIZE:-}" ]; then
   export BUILD_DIR="${BUILD_DIR:-$root/build-asan}"
   args+=(-DVELMORA_SANITIZE="$SANITIZE" -DCMAKE_BUILD_TYPE=Debug)

@@ -1,0 +1,47 @@
+#include "values/ExtendedX87.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+// Built on every x86 processor, so that the portable backend can be checked
+// against it in one program.
+
+#include <math.h>
+
+#if defined(__clang__)
+// glibc declares its binary128 functions for g++ only.
+extern "C" __float128 tanf128(__float128);
+#endif
+
+namespace velmora {
+
+// The processor instructions, kept out of line so that the x87 register
+// stack is all but empty around them.
+[[gnu::noinline]] long double Log2Times(long double y, long double x) {
+    long double r;
+    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] long double Atan2(long double y, long double x) {
+    long double r;
+    __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] long double Exp2Minus1(long double f) {
+    long double r;
+    __asm__("f2xm1" : "=t"(r) : "0"(f));
+    return r;
+}
+
+// The C library reduces the argument by pi exactly; fsin, fcos and fptan
+// reduce with a 66-bit pi and lose digits near multiples of pi and for large
+// arguments. Its sinl and cosl are within one unit in the last place; its
+// tanl is not everywhere (up to three units), so the tangent is the binary128
+// one, rounded once, as in the portable backend.
+long double Sin(long double x) { return sinl(x); }
+long double Cos(long double x) { return cosl(x); }
+long double Tan(long double x) { return static_cast<long double>(tanf128(static_cast<__float128>(x))); }
+
+}  // namespace velmora
+
+#endif
