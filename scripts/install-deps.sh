@@ -11,6 +11,8 @@ packages=(
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 )
+# The package test: lintian, and a parser of Debian's copyright format.
+packages+=(lintian python3-debian)
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(x11-utils)  # xev and xwininfo, for bench/startup.sh
   packages+=(libbenchmark-dev libmuparser-dev)
