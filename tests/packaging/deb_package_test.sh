@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, unpacks it into a temporary
-# root with dpkg -x and runs what it installed.
-#   deb_package_test.sh BUILD_DIR CPACK WITH_GUI
+# root with dpkg -x and runs what it installed (through EMULATOR, when given,
+# for a package of another architecture).
+#   deb_package_test.sh BUILD_DIR CPACK WITH_GUI [EMULATOR...]
 set -euo pipefail
 build="$1"
 cpack="$2"
 with_gui="$3"
+emulator=("${@:4}")
 source="$(cd "$(dirname "$0")/../.." && pwd)"
 
 work="$(mktemp -d)"
@@ -32,7 +34,7 @@ dpkg -x "$deb" "$root"
 
 eval_bin="$root/usr/bin/velmora-eval"
 [ -x "$eval_bin" ] || fail "usr/bin/velmora-eval is missing"
-range="$("$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
+range="$("${emulator[@]}" "$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
   fail "velmora-eval exited with $?"
 [ "$range" = "0.183447629266578" ] || fail "velmora-eval printed '$range'"
 

@@ -36,11 +36,16 @@ std::string TempFile::ReadAll() const {
     return s;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input) {
-    TempFile in(input), out, err;
+std::vector<char*> ArgvOf(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    return args;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input) {
+    TempFile in(input), out, err;
+    const std::vector<char*> args = ArgvOf(argv);
 
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");

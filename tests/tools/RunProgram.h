@@ -14,6 +14,9 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input = {});
 
+// argv as execv takes it: pointers into the strings, then a null pointer.
+std::vector<char*> ArgvOf(const std::vector<std::string>& argv);
+
 // Temporary file with the given content, open for reading from its start;
 // closed by the destructor.
 class TempFile {

@@ -18,8 +18,12 @@ const std::string kSyntaxHead =
 const std::string kCalcHead =
     "Ошибка вычисления в элементе MathParser\nОбнаружена в строке:позиции - ";
 
+// The program's path, after the emulator's when the tests run on another
+// architecture.
+const std::vector<std::string> kEvalCommand = {VELMORA_EVAL_COMMAND};
+
 ProgramRun Eval(std::vector<std::string> args, std::string_view input = {}) {
-    args.insert(args.begin(), VELMORA_EVAL_PATH);
+    args.insert(args.begin(), kEvalCommand.begin(), kEvalCommand.end());
     return RunProgram(args, input);
 }
 
@@ -227,6 +231,9 @@ TEST(VelmoraEvalCli, BatchOfAHundredThousandCases) {
 
 // Used as a coprocess, the tool answers each line before it waits for the next.
 TEST(VelmoraEvalCli, BatchAnswersALineBeforeReadingTheNext) {
+    std::vector<std::string> command = kEvalCommand;
+    command.push_back("--batch");
+    const std::vector<char*> argv = ArgvOf(command);
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
@@ -237,7 +244,7 @@ TEST(VelmoraEvalCli, BatchAnswersALineBeforeReadingTheNext) {
         ::dup2(fromChild[1], 1);
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        ::execl(VELMORA_EVAL_PATH, VELMORA_EVAL_PATH, "--batch", static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
     ::close(toChild[0]);
