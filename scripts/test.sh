@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test.
 # SANITIZE=address,undefined builds into build-asan with those sanitizers.
+# Extra arguments go to cmake.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -13,6 +14,6 @@ if [ -n "${SANITIZE:-}" ]; then
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 fi
-"$root/scripts/build.sh" "${args[@]}"
+"$root/scripts/build.sh" "${args[@]}" "$@"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure --timeout 900 -j "$(nproc)"
