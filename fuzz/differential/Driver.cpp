@@ -8,6 +8,14 @@
 //     --report N    print at most N mismatches (default 20)
 //     --no-log      leave the argument read logs out of the comparison
 //     --formula F   run formula F alone, in a fixed setting (see FixedCase), and print it
+//     --backends    the two sides are the two extended arithmetic backends of one
+//                   tree (reference portable, candidate x87): a difference is
+//                   allowed only in a case whose formulas reach a transcendental
+//                   step (a function computed through log2, 2^x - 1, atan2,
+//                   sin, cos or tan, or "^", whose non-whole exponents go
+//                   through them); those are counted apart, with how many of
+//                   them change a printed answer (value text, error kind or
+//                   position), and only the others fail the run
 //
 // Case i depends only on SEED and i, so a reported case can be run again
 // alone with --case i.
@@ -28,6 +36,7 @@
 
 diffcase::Outcome EvalReference(const diffcase::Case& c);
 diffcase::Outcome EvalCandidate(const diffcase::Case& c);
+std::string CandidateRealToText(double x);
 
 namespace {
 
@@ -993,6 +1002,57 @@ void PrintMix(const char* label, const Mix& m, long total) {
     std::printf("\n");
 }
 
+// The names whose values pass through a transcendental step of the
+// extended arithmetic (log2, 2^x - 1, atan2, sin, cos, tan).
+bool IsTranscendentalName(std::string name) {
+    static const char* const kNames[] = {"cos", "sin", "tg", "ctg", "arccos", "arcsin", "arctg", "arcctg",
+                                         "ch", "sh", "th", "cth", "arcch", "arcsh", "arcth", "arccth",
+                                         "lg", "ln", "exp", "log", "atan"};
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* n : kNames) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+bool ReachesTranscendental(const std::string& formula) {
+    for (std::size_t i = 0; i < formula.size();) {
+        const auto ch = static_cast<unsigned char>(formula[i]);
+        if (ch == '^') return true;
+        if (!std::isalpha(ch)) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < formula.size() && (std::isalnum(static_cast<unsigned char>(formula[j])) || formula[j] == '_')) ++j;
+        if (IsTranscendentalName(formula.substr(i, j - i))) return true;
+        i = j;
+    }
+    return false;
+}
+
+bool ReachesTranscendental(const Case& c) {
+    return ReachesTranscendental(c.formula) || ReachesTranscendental(c.between.formula) ||
+           ReachesTranscendental(c.between.siblingFormula);
+}
+
+// What a person sees of a calc: the error kind and position, or the result as text.
+bool PrintedSame(const CalcOutcome& a, const CalcOutcome& b) {
+    if (a.errorIndex != b.errorIndex || a.errorPosition != b.errorPosition) return false;
+    double x, y;
+    std::memcpy(&x, &a.resultBits, sizeof x);
+    std::memcpy(&y, &b.resultBits, sizeof y);
+    return CandidateRealToText(x) == CandidateRealToText(y);
+}
+
+bool PrintedSame(const Outcome& a, const Outcome& b) {
+    if (a.setFormulaError != b.setFormulaError || !PrintedSame(a.sibling, b.sibling)) return false;
+    for (int round = 0; round < kCalcs; ++round) {
+        if (!PrintedSame(a.calcs[round], b.calcs[round])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1002,6 +1062,7 @@ int main(int argc, char** argv) {
     long printFirst = 0;
     long report = 20;
     bool compareLog = true;
+    bool backends = false;
     std::vector<std::string> formulas;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
@@ -1027,6 +1088,8 @@ int main(int argc, char** argv) {
             formulas.emplace_back(argv[++i]);
         } else if (a == "--no-log") {
             compareLog = false;
+        } else if (a == "--backends") {
+            backends = true;
         } else if (!a.empty() && a[0] != '-' && positional == 0) {
             count = std::strtol(a.c_str(), nullptr, 10);
             ++positional;
@@ -1059,6 +1122,7 @@ int main(int argc, char** argv) {
     const long first = only >= 0 ? only : 0;
     const long last = only >= 0 ? only + 1 : count;
     long mismatches = 0;
+    long transcendental = 0, transcendentalPrinted = 0, transcendentalCases = 0;
     long cases = 0;
     Mix total;
     Mix perMode[mModeCount];
@@ -1093,11 +1157,28 @@ int main(int argc, char** argv) {
             }
         }
 
-        const std::string diff = Differences(ref, cand, compareLog);
+        std::string diff = Differences(ref, cand, compareLog);
         const bool show = only >= 0 || i < printFirst;
+        const bool allowed = backends && ReachesTranscendental(c);
+        if (allowed) ++transcendentalCases;
+        const char* label = "MISMATCH";
+        if (!diff.empty() && allowed) {
+            ++transcendental;
+            const bool printed = !PrintedSame(ref, cand);
+            if (printed) ++transcendentalPrinted;
+            label = printed ? "TRANSCENDENTAL (printed answer differs)" : "TRANSCENDENTAL (low bits only)";
+            if (transcendental <= report) {
+                std::printf("%s case %ld (%s, seed %" PRIu64 "): %s\n", label, i, kModeNames[mode], seed, diff.c_str());
+                PrintCase(stdout, c);
+                PrintOutcome(stdout, "reference", ref);
+                PrintOutcome(stdout, "candidate", cand);
+                std::printf("\n");
+            }
+            diff.clear();
+        }
         if (!diff.empty()) ++mismatches;
         if ((!diff.empty() && mismatches <= report) || show) {
-            std::printf("%s case %ld (%s, seed %" PRIu64 ")%s%s\n", diff.empty() ? "----" : "MISMATCH", i,
+            std::printf("%s case %ld (%s, seed %" PRIu64 ")%s%s\n", diff.empty() ? "----" : label, i,
                         kModeNames[mode], seed, diff.empty() ? "" : ": ", diff.c_str());
             PrintCase(stdout, c);
             PrintOutcome(stdout, "reference", ref);
@@ -1118,6 +1199,11 @@ int main(int argc, char** argv) {
                 errorInside);
     std::printf("by generator mode (first calc, reference):\n");
     for (int m = 0; m < mModeCount; ++m) PrintMix(kModeNames[m], perMode[m], modeCases[m]);
+    if (backends) {
+        std::printf("cases that reach a transcendental step: %ld; of them differing: %ld, %ld of these in a printed "
+                    "answer (value text, error kind or position)\n",
+                    transcendentalCases, transcendental, transcendentalPrinted);
+    }
     if (mismatches > report) std::printf("(only the first %ld mismatches are shown)\n", report);
     std::printf("%ld mismatches%s\n", mismatches, compareLog ? "" : " (argument reads not compared)");
     return mismatches == 0 ? 0 : 1;

@@ -4,7 +4,10 @@
 # on generated formulas and element settings.
 #
 #   fuzz/differential/run.sh [REV] [COUNT] [SEED] [driver options...]
+#   fuzz/differential/run.sh --backends [COUNT] [SEED] [driver options...]
 #     REV    reference revision (default HEAD)
+#     --backends  compare the two extended arithmetic backends of the working
+#                 tree instead: reference portable, candidate x87 (x86 only)
 #     COUNT  number of cases (default 300000)
 #     SEED   generator seed (default 1)
 #   driver options: --case N (run case N alone and print it), --print N,
@@ -24,12 +27,21 @@ fail() {
 }
 root="$(git -C "$here" rev-parse --show-toplevel 2>/dev/null)" || fail "$here is not inside a git working tree"
 
+backends=0
+if [ "${1:-}" = "--backends" ]; then
+  backends=1
+  shift
+fi
 # Positional arguments up to the first driver option.
 positional=()
-while [ $# -gt 0 ] && [ ${#positional[@]} -lt 3 ] && [ "${1#-}" = "$1" ]; do
+max_positional=$((3 - backends))
+while [ $# -gt 0 ] && [ ${#positional[@]} -lt $max_positional ] && [ "${1#-}" = "$1" ]; do
   positional+=("$1")
   shift
 done
+if [ "$backends" = 1 ]; then
+  positional=(HEAD "${positional[@]}")
+fi
 rev="${positional[0]:-HEAD}"
 count="${positional[1]:-300000}"
 seed="${positional[2]:-1}"
@@ -50,7 +62,15 @@ done
 
 build="$root/build-diff"
 refsrc="$build/source/$commit"
-if [ ! -d "$refsrc/src" ]; then
+ref_defs=""
+if [ "$backends" = 1 ]; then
+  case "$(uname -m)" in
+    x86_64 | i?86) ;;
+    *) fail "--backends compares with the x87 backend, which needs an x86 processor" ;;
+  esac
+  refsrc="$root"
+  ref_defs="-DVELMORA_EXTENDED_PORTABLE=1"
+elif [ ! -d "$refsrc/src" ]; then
   rm -rf "$refsrc.part"
   mkdir -p "$refsrc.part"
   git -C "$root" archive "$commit" src | tar -x -C "$refsrc.part"
@@ -60,9 +80,14 @@ fi
 san="${SAN:-0}"
 variant="$build/$([ "$san" = 1 ] && echo san || echo plain)"
 bin="$variant/driver-$short"
+ref_obj="$variant/ref-$short"
+if [ "$backends" = 1 ]; then
+  bin="$variant/driver-backends"
+  ref_obj="$variant/portable"
+fi
 build_step() {
   make -s -j"$(nproc)" -f "$here/Makefile" HARNESS="$here" REF_TREE="$refsrc" WORK_TREE="$root" SAN="$san" \
-    REF_OBJ="$variant/ref-$short" WORK_OBJ="$variant/work" BIN="$bin" "$@"
+    REF_OBJ="$ref_obj" REF_DEFS="$ref_defs" WORK_OBJ="$variant/work" BIN="$bin" "$@"
 }
 missing="$(build_step missing-sources)" || fail "make failed"
 if [ -n "$missing" ]; then
@@ -98,12 +123,19 @@ fi
 build_step || fail "linking the driver failed (errors above)"
 
 changed="$(git -C "$root" status --porcelain -- src | wc -l)"
-echo "candidate: working tree $root ($changed changed paths in src/ against HEAD)"
-echo "reference: $rev ($short)"
+driver_args=()
+if [ "$backends" = 1 ]; then
+  echo "candidate: working tree $root with the x87 backend ($changed changed paths in src/ against HEAD)"
+  echo "reference: the same tree with the portable backend"
+  driver_args+=(--backends)
+else
+  echo "candidate: working tree $root ($changed changed paths in src/ against HEAD)"
+  echo "reference: $rev ($short)"
+fi
 set +e
 ASAN_OPTIONS="detect_leaks=1:exitcode=70${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
   UBSAN_OPTIONS="print_stacktrace=1:exitcode=70${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
-  "$bin" "$count" "$seed" "$@"
+  "$bin" "$count" "$seed" ${driver_args[@]+"${driver_args[@]}"} "$@"
 status=$?
 set -e
 case "$status" in

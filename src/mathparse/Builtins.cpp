@@ -17,12 +17,12 @@ constexpr std::uint64_t Key(std::string_view s) {
     return key;
 }
 
-constexpr Extended kTwo63 = 0x1p63L;
+constexpr Extended kTwo63 = MakeExtended(1, 63);
 
 // The argument of a trigonometric function in radians, in the extended format.
-Extended Radians(double x, double k) { return static_cast<Extended>(x) * k; }
+Extended Radians(double x, double k) { return Extended(x) * Extended(k); }
 
-bool OutOfTrigRange(Extended t) { return !(std::fabs(t) < kTwo63); }
+bool OutOfTrigRange(Extended t) { return !(Abs(t) < kTwo63); }
 
 // e^x stored as a 64-bit real, the base of the hyperbolic functions.
 double StoredExp(Extended x) { return StoreReal(Exp(x)); }
@@ -101,35 +101,35 @@ double OneArgument(Name f, double x, double k) {
         if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
         return StoreReal(Quotient(Cosine(t), Sine(t)));
     }
-    case Name::Arccos: return StoreReal(Angle2(SquareRoot(1.0L - X * X), X) / k);
-    case Name::Arcsin: return StoreReal(Angle2(X, SquareRoot(1.0L - X * X)) / k);
-    case Name::Arctg: return StoreReal(Angle2(X, 1.0L) / k);
-    case Name::Arcctg: return StoreReal(Angle2(1.0L, X) / k);
+    case Name::Arccos: return StoreReal(Angle2(CheckedSquareRoot(kOne - X * X), X) / Extended(k));
+    case Name::Arcsin: return StoreReal(Angle2(X, CheckedSquareRoot(kOne - X * X)) / Extended(k));
+    case Name::Arctg: return StoreReal(Angle2(X, kOne) / Extended(k));
+    case Name::Arcctg: return StoreReal(Angle2(kOne, X) / Extended(k));
     case Name::Ch: {
         const Extended e = StoredExp(X);
-        return StoreReal((e + Quotient(1.0L, e)) / 2);
+        return StoreReal((e + Quotient(kOne, e)) / kTwo);
     }
     case Name::Sh: {
         const Extended e = StoredExp(X);
-        return StoreReal((e - Quotient(1.0L, e)) / 2);
+        return StoreReal((e - Quotient(kOne, e)) / kTwo);
     }
     case Name::Th: {
-        const Extended e2 = StoredExp(2 * X);
-        return StoreReal(Quotient(e2 - 1, e2 + 1));
+        const Extended e2 = StoredExp(kTwo * X);
+        return StoreReal(Quotient(e2 - kOne, e2 + kOne));
     }
     case Name::Cth: {
-        const Extended e2 = StoredExp(2 * X);
-        return StoreReal(Quotient(e2 + 1, e2 - 1));
+        const Extended e2 = StoredExp(kTwo * X);
+        return StoreReal(Quotient(e2 + kOne, e2 - kOne));
     }
-    case Name::Arcch: return StoreReal(Ln80(X + SquareRoot(X * X - 1)));
-    case Name::Arcsh: return StoreReal(Ln80(X + SquareRoot(X * X + 1)));
-    case Name::Arcth: return StoreReal(Ln80(Quotient(1 + X, 1 - X)) / 2);
-    case Name::Arccth: return StoreReal(Ln80(Quotient(X + 1, X - 1)) / 2);
+    case Name::Arcch: return StoreReal(Ln80(X + CheckedSquareRoot(X * X - kOne)));
+    case Name::Arcsh: return StoreReal(Ln80(X + CheckedSquareRoot(X * X + kOne)));
+    case Name::Arcth: return StoreReal(Ln80(Quotient(kOne + X, kOne - X)) / kTwo);
+    case Name::Arccth: return StoreReal(Ln80(Quotient(X + kOne, X - kOne)) / kTwo);
     case Name::Lg: return StoreReal(LogBaseTen(X));
     case Name::Ln: return StoreReal(Ln80(X));
     case Name::Exp: return StoreReal(Exp(X));
     case Name::Sqr: return StoreReal(X * X);
-    case Name::Sqrt: return StoreReal(SquareRoot(X));
+    case Name::Sqrt: return StoreReal(CheckedSquareRoot(X));
     case Name::Abs: return x < 0 ? -x : x;
     case Name::Sign: return x < 0 ? -1.0 : x > 0 ? 1.0 : x;
     case Name::Odd: return (RoundToInt64(X) & 1) != 0 ? 1.0 : 0.0;
@@ -140,29 +140,29 @@ double OneArgument(Name f, double x, double k) {
 
 double Stepped(Name f, double x, double s) {
     if (s == 0) return f == Name::Frac ? 0.0 : x;
-    const Extended y = static_cast<Extended>(x) / s;
+    const Extended y = Extended(x) / Extended(s);
     Extended r;
     switch (f) {
-    case Name::Frac: r = y - std::truncl(y); break;
+    case Name::Frac: r = y - TruncToWhole(y); break;
     case Name::Trunc: r = static_cast<Extended>(TruncToInt64(y)); break;
     case Name::Round: r = static_cast<Extended>(RoundToInt64(y)); break;
     case Name::Floor:
         // Adjusted in the extended format, where one more than the largest
         // 64-bit integer still has a value.
         r = static_cast<Extended>(TruncToInt64(y));
-        if (y - std::truncl(y) < 0) r -= 1;
+        if (y - TruncToWhole(y) < Extended(0.0)) r -= kOne;
         break;
     default:  // Ceil
         r = static_cast<Extended>(TruncToInt64(y));
-        if (y - std::truncl(y) > 0) r += 1;
+        if (y - TruncToWhole(y) > Extended(0.0)) r += kOne;
         break;
     }
-    return StoreReal(r * s);
+    return StoreReal(r * Extended(s));
 }
 
 double TwoArguments(Name f, double x, double s, double k) {
     if (f == Name::Log) return StoreReal(LogBase(x, s));
-    return StoreReal(Angle2(x, s) / k);
+    return StoreReal(Angle2(x, s) / Extended(k));
 }
 
 // name ::= constant | function "(" expression { "," expression } ")"

@@ -1,76 +1,25 @@
 #include "mathparse/ExtendedMath.h"
 
-#include <cmath>
-
 #include "values/FloatFault.h"
 
 namespace velmora::mathparse {
 
 namespace {
 
-constexpr Extended kTwo63 = 0x1p63L;
-constexpr Extended kLn2 = 0.693147180559945309417232121458176568L;
-constexpr Extended kLog2E = 1.44269504088896340735992468100189214L;
+// ln 2 and log2 e, each the extended value nearest to the true one.
+constexpr Extended kLn2 = MakeExtended(0xB17217F7D1CF79ACULL, -64);
+constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
 
-// The processor instructions, kept out of line so that the x87 register stack
-// is all but empty around them (fptan pushes one value of its own).
-[[gnu::noinline]] Extended Fyl2x(Extended y, Extended x) {
-    Extended r;
-    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-
-[[gnu::noinline]] Extended Fpatan(Extended y, Extended x) {
-    Extended r;
-    __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-
-[[gnu::noinline]] Extended F2xm1(Extended x) {
-    Extended r;
-    __asm__("f2xm1" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fsin(Extended x) {
-    Extended r;
-    __asm__("fsin" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fcos(Extended x) {
-    Extended r;
-    __asm__("fcos" : "=t"(r) : "0"(x));
-    return r;
-}
-
-[[gnu::noinline]] Extended Fptan(Extended x) {
-    Extended r;
-    __asm__("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(x));
-    return r;
-}
-
-// The nearest whole number, ties to even (the processor's rounding mode).
-inline Extended RoundToWhole(Extended x) {
-    Extended r;
-    __asm__("frndint" : "=t"(r) : "0"(x));
-    return r;
-}
-
-// A whole number within the 64-bit range as an integer. fistp converts in
-// the processor's rounding mode, which leaves a whole number as it is; a C++
-// cast would truncate, which needs two switches of the control word.
-inline std::int64_t WholeToInt64(Extended whole) {
-    std::int64_t n;
-    __asm__("fistpll %0" : "=m"(n) : "t"(whole) : "st");
-    return n;
+// Faults of a logarithm of x: of zero, and of a negative number or NaN.
+void CheckLogarithm(Extended x) {
+    if (x == Extended(0.0)) RaiseFloatFault(FloatFault::DivisionByZero);
+    if (!(x > Extended(0.0))) RaiseFloatFault(FloatFault::InvalidOperation);
 }
 
 // log2 x, with the faults of a logarithm.
 Extended Log2(Extended x) {
-    if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
-    if (!(x > 0)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return Fyl2x(1.0L, x);
+    CheckLogarithm(x);
+    return Log2Times(kOne, x);
 }
 
 }  // namespace
@@ -79,70 +28,53 @@ void RaiseNotFinite(double stored) {
     RaiseFloatFault(std::isnan(stored) ? FloatFault::InvalidOperation : FloatFault::Overflow);
 }
 
-std::int64_t RoundToInt64(Extended x) {
-    const Extended r = RoundToWhole(x);
-    if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return WholeToInt64(r);
-}
-
-std::int64_t TruncToInt64(Extended x) {
-    const Extended r = std::truncl(x);
-    if (!(r >= -kTwo63 && r < kTwo63)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return WholeToInt64(r);
-}
-
 Extended LogBase(Extended b, Extended y) {
     const Extended numerator = Log2(y);
     return Quotient(numerator, Log2(b));
 }
 
-// log2 of a fixed base is the same value whenever the processor computes
-// it, so the first computation serves every later one.
+// log2 of a fixed base is the same value whenever it is computed, so the
+// first computation serves every later one.
 Extended LogBaseTen(Extended y) {
-    static const Extended log2Ten = Log2(10.0L);
+    static const Extended log2Ten = Log2(MakeExtended(10, 0));
     return Quotient(Log2(y), log2Ten);
 }
 
 Extended LogBaseE80(Extended y) {
-    static const Extended log2E80 = Log2(E80());
+    static const Extended log2E80 = Log2(kE80);
     return Quotient(Log2(y), log2E80);
 }
 
 Extended NaturalLog(Extended x) {
-    if (x == 0) RaiseFloatFault(FloatFault::DivisionByZero);
-    if (!(x > 0)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return Fyl2x(kLn2, x);
+    CheckLogarithm(x);
+    return Log2Times(kLn2, x);
 }
 
 Extended Exp(Extended t) {
     const Extended u = t * kLog2E;
-    if (std::isnan(u)) RaiseFloatFault(FloatFault::InvalidOperation);
+    if (IsNaN(u)) RaiseFloatFault(FloatFault::InvalidOperation);
     const Extended n = RoundToWhole(u);
     const Extended f = u - n;
-    const Extended twoF = F2xm1(f) + 1.0L;
+    const Extended twoF = Exp2Minus1(f) + kOne;
     // Beyond these the scaled value is infinite or zero anyway.
-    const Extended scale = n < -20000 ? -20000.0L : n > 20000 ? 20000.0L : n;
-    return std::scalbnl(twoF, static_cast<int>(WholeToInt64(scale)));
+    const Extended limit = MakeExtended(20000, 0);
+    const Extended scale = n < -limit ? -limit : n > limit ? limit : n;
+    return ScaleByTwo(twoF, static_cast<int>(WholeToInt64(scale)));
 }
 
-Extended Angle2(Extended y, Extended x) { return Fpatan(y, x); }
+Extended Angle2(Extended y, Extended x) { return Atan2(y, x); }
 
-Extended Sine(Extended x) { return Fsin(x); }
-Extended Cosine(Extended x) { return Fcos(x); }
-Extended Tangent(Extended x) { return Fptan(x); }
+Extended Sine(Extended x) { return Sin(x); }
+Extended Cosine(Extended x) { return Cos(x); }
+Extended Tangent(Extended x) { return Tan(x); }
 
-Extended SquareRoot(Extended x) {
-    if (x < 0) RaiseFloatFault(FloatFault::InvalidOperation);
-    return std::sqrt(x);
+Extended CheckedSquareRoot(Extended x) {
+    if (x < Extended(0.0)) RaiseFloatFault(FloatFault::InvalidOperation);
+    return SquareRoot(x);
 }
 
 void RaiseZeroDivisor(Extended dividend) {
-    RaiseFloatFault(dividend == 0 ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
-}
-
-Extended E80() {
-    // Sign and exponent 0x4000, mantissa 0xADF85458A2BB465D.
-    return std::ldexp(static_cast<Extended>(0xADF85458A2BB465DULL), -62);
+    RaiseFloatFault(dividend == Extended(0.0) ? FloatFault::InvalidOperation : FloatFault::DivisionByZero);
 }
 
 }  // namespace velmora::mathparse

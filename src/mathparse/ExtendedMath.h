@@ -1,18 +1,14 @@
-// Arithmetic in the x87 extended format (64-bit mantissa) on which the
-// operators and built-in functions rest, and the checks that turn invalid
-// operations, divisions by zero and overflows into FloatFault.
+// Arithmetic in the extended format on which the operators and built-in
+// functions rest, and the checks that turn invalid operations, divisions by
+// zero and overflows into FloatFault.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "values/Extended.h"
 
 namespace velmora::mathparse {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the engine computes in the x87 extended format");
-
-using Extended = long double;
 
 // Raises the fault of a stored value that is not finite: overflow, or
 // invalid operation for a NaN.
@@ -20,15 +16,10 @@ using Extended = long double;
 
 // Rounds to a 64-bit real; a value beyond its range is an overflow.
 inline double StoreReal(Extended x) {
-    const double r = static_cast<double>(x);
+    const double r = ToDouble(x);
     if (__builtin_expect(!std::isfinite(r), 0)) RaiseNotFinite(r);
     return r;
 }
-
-// Nearest 64-bit signed integer, ties to even; outside that range an invalid operation.
-std::int64_t RoundToInt64(Extended x);
-// Rounded toward zero to a 64-bit signed integer; outside that range an invalid operation.
-std::int64_t TruncToInt64(Extended x);
 
 // log2(y) / log2(b); y <= 0, b <= 0 and b = 1 are faults.
 Extended LogBase(Extended b, Extended y);
@@ -36,30 +27,34 @@ Extended LogBase(Extended b, Extended y);
 // base computed once.
 Extended LogBaseTen(Extended y);
 Extended LogBaseE80(Extended y);
-// The natural logarithm as the processor gives it (ln 2 * log2 x); x <= 0 is a fault.
+// The natural logarithm as ln 2 * log2 x; x <= 0 is a fault.
 Extended NaturalLog(Extended x);
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
 Extended Exp(Extended t);
 // The angle of the point (x, y), from -pi to pi; Angle2(0, 0) = 0.
 Extended Angle2(Extended y, Extended x);
-// The processor's sine, cosine and tangent, for magnitudes below 2^63.
+// Sine, cosine and tangent with the argument reduced by pi exactly, for
+// magnitudes below 2^63.
 Extended Sine(Extended x);
 Extended Cosine(Extended x);
 Extended Tangent(Extended x);
 // Square root; a negative x is an invalid operation.
-Extended SquareRoot(Extended x);
+Extended CheckedSquareRoot(Extended x);
 // Raises the fault of a zero divisor: invalid operation for 0/0, else
 // division by zero.
 [[noreturn]] void RaiseZeroDivisor(Extended dividend);
 
 // x / y; a zero divisor is a division by zero.
 inline Extended Quotient(Extended x, Extended y) {
-    if (__builtin_expect(y == 0, 0)) RaiseZeroDivisor(x);
+    if (__builtin_expect(y == Extended(0.0), 0)) RaiseZeroDivisor(x);
     return x / y;
 }
 
 // The 80-bit value nearest to 2.718281828459045, the base of ln and of the
-// inverse hyperbolic functions (not the 80-bit value nearest to e).
-Extended E80();
+// inverse hyperbolic functions (not the 80-bit value nearest to e):
+// sign and exponent 0x4000, significand 0xADF85458A2BB465D.
+constexpr Extended kE80 = MakeExtended(0xADF85458A2BB465DULL, -62);
+constexpr Extended kOne = MakeExtended(1, 0);
+constexpr Extended kTwo = MakeExtended(2, 0);
 
 }  // namespace velmora::mathparse

@@ -37,10 +37,7 @@ constexpr std::string_view kCalculationHead =
 // The integer that ResultType Integer hands on: nearest, ties to even, low 32 bits.
 std::int32_t LowBits(std::int64_t n) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(n)); }
 
-bool FitsInt64(double x) {
-    const long double r = std::nearbyintl(static_cast<long double>(x));
-    return r >= -0x1p63L && r < 0x1p63L;
-}
+bool FitsInt64(double x) { return RoundsIntoInt64(Extended(x)); }
 
 }  // namespace
 
@@ -58,7 +55,7 @@ void Engine::run() {
         if (!tok.AtEnd()) raise(ErrorKind::Syntax);
         // An integer result must be representable; checked here, at the end
         // marker, so that it fails like any other calculation.
-        if (resultType == MathParse::rtInteger) RoundToInt64(value);
+        if (resultType == MathParse::rtInteger) RoundToInt64(Extended(value));
         result = value;
         errorPosition = -1;
         tok.Forget();
@@ -162,7 +159,7 @@ void MathParse::calc(TData& v, std::uint16_t /*index*/) {
     e.run();
     if (e.errorIndex == -1) {
         if (e.resultType == rtInteger) {
-            PassOnInteger(v, onResult, LowBits(mathparse::RoundToInt64(e.result)));
+            PassOnInteger(v, onResult, LowBits(RoundToInt64(Extended(e.result))));
         } else {
             PassOnReal(v, onResult, e.result);
         }
@@ -183,7 +180,7 @@ void MathParse::Result(TData& answer, std::uint16_t /*index*/) {
         answer.IntValue = error;
         answer.TextValue.assign(mathparse::kErrorValueText.data(), mathparse::kErrorValueText.size());
     } else if (e.resultType == rtInteger) {
-        MakeInteger(answer, LowBits(mathparse::RoundToInt64(e.result)));
+        MakeInteger(answer, LowBits(RoundToInt64(Extended(e.result))));
     } else {
         MakeReal(answer, e.result);
     }

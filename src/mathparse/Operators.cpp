@@ -51,13 +51,13 @@ double Bitwise(Op op, double a, double b) {
 double Complement(double x) { return static_cast<double>(~RoundToInt64(x)); }
 
 Extended IntPower(Extended x, std::int32_t k) {
-    if (k == 0) return 1.0L;
+    if (k == 0) return kOne;
     std::uint32_t n = static_cast<std::uint32_t>(k);
     if (k < 0) {
-        x = Quotient(1.0L, x);
+        x = Quotient(kOne, x);
         n = 0U - n;
     }
-    Extended result = 1.0L;
+    Extended result = kOne;
     for (;;) {
         if (n & 1U) result *= x;
         n >>= 1;
@@ -78,7 +78,7 @@ double Power(double x, double y) {
     const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
     if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     if (x == 0 && y > 0) return 0.0;
-    return StoreReal(Exp(static_cast<Extended>(y) * NaturalLog(x)));
+    return StoreReal(Exp(Extended(y) * NaturalLog(x)));
 }
 
 bool Compare(Op op, double a, double b) {

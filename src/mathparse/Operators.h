@@ -10,11 +10,11 @@
 
 namespace velmora::mathparse {
 
-inline double Add(double a, double b) { return StoreReal(static_cast<Extended>(a) + b); }
-inline double Subtract(double a, double b) { return StoreReal(static_cast<Extended>(a) - b); }
-inline double Multiply(double a, double b) { return StoreReal(static_cast<Extended>(a) * b); }
+inline double Add(double a, double b) { return StoreReal(Extended(a) + Extended(b)); }
+inline double Subtract(double a, double b) { return StoreReal(Extended(a) - Extended(b)); }
+inline double Multiply(double a, double b) { return StoreReal(Extended(a) * Extended(b)); }
 // A zero divisor (0/0 included) is a fault.
-inline double Divide(double a, double b) { return StoreReal(Quotient(a, b)); }
+inline double Divide(double a, double b) { return StoreReal(Quotient(Extended(a), Extended(b))); }
 
 // Integer operators: both operands rounded to 64-bit integers (ties to even).
 // div truncates toward zero; mod has the sign of the dividend; a divisor that

@@ -6,91 +6,92 @@
 #include <cstring>
 #include <limits>
 
+#include "values/Extended.h"
 #include "values/FloatFault.h"
 
 namespace velmora {
 
 namespace {
 
-static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
-              "the x87 80-bit extended format is required");
-
-// Powers of ten in the x87 extended format, each the value nearest to the
-// exact power (ties to even). They were computed offline with exact integer
+// Powers of ten in the extended format, each the value nearest to the exact
+// power (ties to even). They were computed offline with exact integer
 // arithmetic: for 10^k take the top 64 bits of the big integer, round on the
-// bits below, and write mantissa and binary exponent as a hex literal.
+// bits below, and write significand and binary exponent.
 // 10^0 .. 10^27 are exact; the rest are correctly rounded.
-constexpr long double kPow10Small[32] = {
-    0x8000000000000000p-63L,   // 1e0
-    0xA000000000000000p-60L,   // 1e1
-    0xC800000000000000p-57L,   // 1e2
-    0xFA00000000000000p-54L,   // 1e3
-    0x9C40000000000000p-50L,   // 1e4
-    0xC350000000000000p-47L,   // 1e5
-    0xF424000000000000p-44L,   // 1e6
-    0x9896800000000000p-40L,   // 1e7
-    0xBEBC200000000000p-37L,   // 1e8
-    0xEE6B280000000000p-34L,   // 1e9
-    0x9502F90000000000p-30L,   // 1e10
-    0xBA43B74000000000p-27L,   // 1e11
-    0xE8D4A51000000000p-24L,   // 1e12
-    0x9184E72A00000000p-20L,   // 1e13
-    0xB5E620F480000000p-17L,   // 1e14
-    0xE35FA931A0000000p-14L,   // 1e15
-    0x8E1BC9BF04000000p-10L,   // 1e16
-    0xB1A2BC2EC5000000p-7L,    // 1e17
-    0xDE0B6B3A76400000p-4L,    // 1e18
-    0x8AC7230489E80000p+0L,    // 1e19
-    0xAD78EBC5AC620000p+3L,    // 1e20
-    0xD8D726B7177A8000p+6L,    // 1e21
-    0x878678326EAC9000p+10L,   // 1e22
-    0xA968163F0A57B400p+13L,   // 1e23
-    0xD3C21BCECCEDA100p+16L,   // 1e24
-    0x84595161401484A0p+20L,   // 1e25
-    0xA56FA5B99019A5C8p+23L,   // 1e26
-    0xCECB8F27F4200F3Ap+26L,   // 1e27
-    0x813F3978F8940984p+30L,   // 1e28
-    0xA18F07D736B90BE5p+33L,   // 1e29
-    0xC9F2C9CD04674EDFp+36L,   // 1e30
-    0xFC6F7C4045812296p+39L,   // 1e31
+constexpr Extended kPow10Small[32] = {
+    MakeExtended(0x8000000000000000ULL, -63),   // 1e0
+    MakeExtended(0xA000000000000000ULL, -60),   // 1e1
+    MakeExtended(0xC800000000000000ULL, -57),   // 1e2
+    MakeExtended(0xFA00000000000000ULL, -54),   // 1e3
+    MakeExtended(0x9C40000000000000ULL, -50),   // 1e4
+    MakeExtended(0xC350000000000000ULL, -47),   // 1e5
+    MakeExtended(0xF424000000000000ULL, -44),   // 1e6
+    MakeExtended(0x9896800000000000ULL, -40),   // 1e7
+    MakeExtended(0xBEBC200000000000ULL, -37),   // 1e8
+    MakeExtended(0xEE6B280000000000ULL, -34),   // 1e9
+    MakeExtended(0x9502F90000000000ULL, -30),   // 1e10
+    MakeExtended(0xBA43B74000000000ULL, -27),   // 1e11
+    MakeExtended(0xE8D4A51000000000ULL, -24),   // 1e12
+    MakeExtended(0x9184E72A00000000ULL, -20),   // 1e13
+    MakeExtended(0xB5E620F480000000ULL, -17),   // 1e14
+    MakeExtended(0xE35FA931A0000000ULL, -14),   // 1e15
+    MakeExtended(0x8E1BC9BF04000000ULL, -10),   // 1e16
+    MakeExtended(0xB1A2BC2EC5000000ULL, -7),    // 1e17
+    MakeExtended(0xDE0B6B3A76400000ULL, -4),    // 1e18
+    MakeExtended(0x8AC7230489E80000ULL, 0),    // 1e19
+    MakeExtended(0xAD78EBC5AC620000ULL, 3),    // 1e20
+    MakeExtended(0xD8D726B7177A8000ULL, 6),    // 1e21
+    MakeExtended(0x878678326EAC9000ULL, 10),   // 1e22
+    MakeExtended(0xA968163F0A57B400ULL, 13),   // 1e23
+    MakeExtended(0xD3C21BCECCEDA100ULL, 16),   // 1e24
+    MakeExtended(0x84595161401484A0ULL, 20),   // 1e25
+    MakeExtended(0xA56FA5B99019A5C8ULL, 23),   // 1e26
+    MakeExtended(0xCECB8F27F4200F3AULL, 26),   // 1e27
+    MakeExtended(0x813F3978F8940984ULL, 30),   // 1e28
+    MakeExtended(0xA18F07D736B90BE5ULL, 33),   // 1e29
+    MakeExtended(0xC9F2C9CD04674EDFULL, 36),   // 1e30
+    MakeExtended(0xFC6F7C4045812296ULL, 39),   // 1e31
 };
 
 // 10^(32 i), i = 0 .. 15.
-constexpr long double kPow10Mid[16] = {
-    0x8000000000000000p-63L,     // 1e0
-    0x9DC5ADA82B70B59Ep+43L,     // 1e32
-    0xC2781F49FFCFA6D5p+149L,    // 1e64
-    0xEFB3AB16C59B14A3p+255L,    // 1e96
-    0x93BA47C980E98CE0p+362L,    // 1e128
-    0xB616A12B7FE617AAp+468L,    // 1e160
-    0xE070F78D3927556Bp+574L,    // 1e192
-    0x8A5296FFE33CC930p+681L,    // 1e224
-    0xAA7EEBFB9DF9DE8Ep+787L,    // 1e256
-    0xD226FC195C6A2F8Cp+893L,    // 1e288
-    0x81842F29F2CCE376p+1000L,   // 1e320
-    0x9FA42700DB900AD2p+1106L,   // 1e352
-    0xC4C5E310AEF8AA17p+1212L,   // 1e384
-    0xF28A9C07E9B09C59p+1318L,   // 1e416
-    0x957A4AE1EBF7F3D4p+1425L,   // 1e448
-    0xB83ED8DC0795A262p+1531L,   // 1e480
+constexpr Extended kPow10Mid[16] = {
+    MakeExtended(0x8000000000000000ULL, -63),     // 1e0
+    MakeExtended(0x9DC5ADA82B70B59EULL, 43),     // 1e32
+    MakeExtended(0xC2781F49FFCFA6D5ULL, 149),    // 1e64
+    MakeExtended(0xEFB3AB16C59B14A3ULL, 255),    // 1e96
+    MakeExtended(0x93BA47C980E98CE0ULL, 362),    // 1e128
+    MakeExtended(0xB616A12B7FE617AAULL, 468),    // 1e160
+    MakeExtended(0xE070F78D3927556BULL, 574),    // 1e192
+    MakeExtended(0x8A5296FFE33CC930ULL, 681),    // 1e224
+    MakeExtended(0xAA7EEBFB9DF9DE8EULL, 787),    // 1e256
+    MakeExtended(0xD226FC195C6A2F8CULL, 893),    // 1e288
+    MakeExtended(0x81842F29F2CCE376ULL, 1000),   // 1e320
+    MakeExtended(0x9FA42700DB900AD2ULL, 1106),   // 1e352
+    MakeExtended(0xC4C5E310AEF8AA17ULL, 1212),   // 1e384
+    MakeExtended(0xF28A9C07E9B09C59ULL, 1318),   // 1e416
+    MakeExtended(0x957A4AE1EBF7F3D4ULL, 1425),   // 1e448
+    MakeExtended(0xB83ED8DC0795A262ULL, 1531),   // 1e480
 };
 
 // 10^(512 j), j = 0 .. 9 (the last one that fits the extended range).
-constexpr long double kPow10Big[10] = {
-    0x8000000000000000p-63L,     // 1e0
-    0xE319A0AEA60E91C7p+1637L,   // 1e512
-    0xC976758681750C17p+3338L,   // 1e1024
-    0xB2B8353B3993A7E4p+5039L,   // 1e1536
-    0x9E8B3B5DC53D5DE5p+6740L,   // 1e2048
-    0x8CA554C020A1F0A6p+8441L,   // 1e2560
-    0xF9895D25D88B5A8Bp+10141L,  // 1e3072
-    0xDD5DC8A2BF27F3F8p+11842L,  // 1e3584
-    0xC46052028A20979Bp+13543L,  // 1e4096
-    0xAE3511626ED559F0p+15244L,  // 1e4608
+constexpr Extended kPow10Big[10] = {
+    MakeExtended(0x8000000000000000ULL, -63),     // 1e0
+    MakeExtended(0xE319A0AEA60E91C7ULL, 1637),   // 1e512
+    MakeExtended(0xC976758681750C17ULL, 3338),   // 1e1024
+    MakeExtended(0xB2B8353B3993A7E4ULL, 5039),   // 1e1536
+    MakeExtended(0x9E8B3B5DC53D5DE5ULL, 6740),   // 1e2048
+    MakeExtended(0x8CA554C020A1F0A6ULL, 8441),   // 1e2560
+    MakeExtended(0xF9895D25D88B5A8BULL, 10141),  // 1e3072
+    MakeExtended(0xDD5DC8A2BF27F3F8ULL, 11842),  // 1e3584
+    MakeExtended(0xC46052028A20979BULL, 13543),  // 1e4096
+    MakeExtended(0xAE3511626ED559F0ULL, 15244),  // 1e4608
 };
 
 // The extended constant nearest to 0.1.
-constexpr long double kTenth = 0.1L;
+constexpr Extended kTenth = MakeExtended(0xCCCCCCCCCCCCCCCDULL, -67);
+constexpr Extended kOne = MakeExtended(1, 0);
+constexpr Extended kTen = MakeExtended(10, 0);
+constexpr Extended kTwo63 = MakeExtended(1, 63);
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -99,34 +100,23 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // 64-bit mantissa, so the sum is rounded to an integer and its mantissa,
 // less the top bit, is that integer. This avoids the control-word switch
 // that a truncating x87 conversion needs.
-inline std::uint64_t RoundEvenToInteger(long double x) {
-    const long double shifted = x + 0x1p63L;
-    std::uint64_t mantissa;
-    std::memcpy(&mantissa, &shifted, sizeof mantissa);
-    return mantissa & ~(std::uint64_t{1} << 63);
-}
-
-// e with 2^e <= m < 2^(e+1), for a positive normal extended m, read from
-// the exponent field (bytes 8 and 9 of the x87 format).
-inline int BinaryExponent(long double m) {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &m, sizeof bytes);
-    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+inline std::uint64_t RoundEvenToInteger(Extended x) {
+    return Significand(x + kTwo63) & ~(std::uint64_t{1} << 63);
 }
 
 // Stores an extended value as a 64-bit real; a result beyond the 64-bit
 // range is the overflow fault.
-inline double StoreReal(long double x) {
-    const double d = static_cast<double>(x);
+inline double StoreReal(Extended x) {
+    const double d = ToDouble(x);
     if (std::isinf(d)) RaiseFloatFault(FloatFault::Overflow);
     return d;
 }
 
 // 10^a by square-and-multiply on 10, in extended precision. Overflows to
 // infinity when a is beyond the extended range.
-long double PowerOfTen(std::uint32_t a) {
-    long double result = 1.0L;
-    long double base = 10.0L;
+Extended PowerOfTen(std::uint32_t a) {
+    Extended result = kOne;
+    Extended base = kTen;
     for (;;) {
         if (a & 1u) result *= base;
         a >>= 1;
@@ -145,12 +135,12 @@ inline int DecimalExponentEstimate(int e) {
 // m / 10^t for t > 0, m * 10^-t for t < 0, one table factor at a time,
 // each product or quotient rounded to extended precision. For a 64-bit real
 // |t| stays below 330; the big table only keeps the index in range.
-long double ScaleByPowerOfTen(long double m, int t) {
+Extended ScaleByPowerOfTen(Extended m, int t) {
     const unsigned a = static_cast<unsigned>(t < 0 ? -t : t);
     const unsigned big = a / 512 < 10 ? a / 512 : 9;
-    const long double factors[3] = {kPow10Small[a % 32], kPow10Mid[(a / 32) % 16], kPow10Big[big]};
-    for (long double f : factors) {
-        if (f == 1.0L) continue;
+    const Extended factors[3] = {kPow10Small[a % 32], kPow10Mid[(a / 32) % 16], kPow10Big[big]};
+    for (Extended f : factors) {
+        if (f == kOne) continue;
         m = t > 0 ? m / f : m * f;
     }
     return m;
@@ -158,7 +148,7 @@ long double ScaleByPowerOfTen(long double m, int t) {
 
 // Brings m to 1 <= m < 16 by the estimated decimal exponent; returns the
 // exponent. Applies to m >= 10, and (for the scientific form) to 0 < m < 1.
-int NormaliseDecimal(long double& m) {
+int NormaliseDecimal(Extended& m) {
     int k = 0;
     for (;;) {
         const int t = DecimalExponentEstimate(BinaryExponent(m));
@@ -170,7 +160,7 @@ int NormaliseDecimal(long double& m) {
 
 // Lead digit (0 or 1) and 18 more digits of m * 10^17, for 0 <= m < 16.
 // digits[0] is the lead digit, digits[1..18] the rest.
-void BuildDigits(long double m, char* digits) {
+void BuildDigits(Extended m, char* digits) {
     std::uint64_t g = RoundEvenToInteger(m * kPow10Small[17]);
     constexpr std::uint64_t kLead = 1000000000000000000ull;
     if (g >= kLead) {
@@ -204,7 +194,7 @@ std::string PaddedWord(const char* word, int width) {
 }
 
 // d.ddd...E+nnnn for m * 10^k (0 <= m < 16), with the sign character in front.
-std::string ScientificText(long double m, int k, bool negative, int width) {
+std::string ScientificText(Extended m, int k, bool negative, int width) {
     int d = width - 8;
     if (d < 2) d = 2;
     if (d > 18) d = 18;
@@ -293,10 +283,10 @@ double TextToReal(std::string_view s) {
         if (IsDigit(c)) {
             const int digit = c - '0';
             if (!fraction) {
-                value = StoreReal(static_cast<long double>(value) * 10.0L + digit);
+                value = StoreReal(Extended(value) * kTen + Extended(digit));
             } else {
-                scale = static_cast<double>(static_cast<long double>(scale) * kTenth);
-                value = StoreReal(static_cast<long double>(value) + digit * static_cast<long double>(scale));
+                scale = ToDouble(Extended(scale) * kTenth);
+                value = StoreReal(Extended(value) + Extended(digit) * Extended(scale));
             }
         } else if (c == '.') {
             if (fraction) break;
@@ -307,9 +297,9 @@ double TextToReal(std::string_view s) {
             // and its reciprocal zero. A zero value stays zero.
             if (value != 0.0) {
                 const std::uint32_t a = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-                long double power = PowerOfTen(a);
-                if (n < 0) power = 1.0L / power;
-                value = StoreReal(static_cast<long double>(value) * power);
+                Extended power = PowerOfTen(a);
+                if (n < 0) power = kOne / power;
+                value = StoreReal(Extended(value) * power);
             }
             break;
         }
@@ -337,16 +327,18 @@ void RealToText(double x, std::string& text) {
         return;
     }
 
-    long double m = std::fabs(static_cast<long double>(x));
+    constexpr Extended kFiveE12 = MakeExtended(5000000000000ULL, 0);
+    constexpr Extended kE13 = MakeExtended(10000000000000ULL, 0);
+    Extended m = Abs(Extended(x));
     int n = 15;
-    if (m < 5e12L) {
+    if (m < kFiveE12) {
         do {
-            m *= 10.0L;
+            m *= kTen;
             --n;
-        } while (m < 5e12L);
+        } while (m < kFiveE12);
     } else {
-        while (m >= 1e13L) {
-            m /= 10.0L;
+        while (m >= kE13) {
+            m /= kTen;
             ++n;
         }
     }
@@ -354,7 +346,7 @@ void RealToText(double x, std::string& text) {
     for (;;) {
         digitsValue = RoundEvenToInteger(m);
         if (digitsValue >= 100000000000000ull) break;
-        m *= 10.0L;
+        m *= kTen;
         --n;
     }
     char digits[15];
@@ -395,15 +387,15 @@ std::string RealToFixedText(double x, int width, int decimals) {
     if (std::isnan(x)) return PaddedWord("NAN", width);
     if (std::isinf(x)) return PaddedWord(negative ? "-INF" : "INF", width);
 
-    long double m = std::fabs(static_cast<long double>(x));
+    Extended m = Abs(Extended(x));
     int k = 0;
     if (decimals < 0) {
         // The scientific form also brings a magnitude below 1 up to its
         // first significant digit, with a negative exponent.
-        if (m >= 10.0L || (m > 0.0L && m < 1.0L)) k = NormaliseDecimal(m);
+        if (m >= kTen || (m > Extended(0.0) && m < kOne)) k = NormaliseDecimal(m);
         return ScientificText(m, k, negative, width);
     }
-    if (m >= 10.0L) {
+    if (m >= kTen) {
         k = NormaliseDecimal(m);
         if (k > 35) return ScientificText(m, k, negative, width);
     }

@@ -1,6 +1,7 @@
 // Number text routines: how numbers are read from text and written as text.
 // Every character they produce and every number they read is part of the
-// program's behaviour. Real arithmetic inside runs in the x87 extended format.
+// program's behaviour. Real arithmetic inside runs in the extended format
+// (values/Extended.h).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <string_view>
 
 namespace velmora {
-
-static_assert(sizeof(long double) >= 10, "extended precision long double required");
 
 // Decimal digits of n, "-" in front when negative.
 std::string IntToText(std::int32_t n);

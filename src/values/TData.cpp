@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "values/Extended.h"
 #include "values/FloatFault.h"
 #include "values/NumberText.h"
 
@@ -13,13 +14,6 @@ void Reset(TData& v, std::uint8_t kind) {
     v.Kind = kind;
     v.ContinueWith = nullptr;
     v.Next = nullptr;
-}
-
-// Nearest 64-bit integer, ties to even, computed in the extended format.
-std::int64_t RoundToInt64(double x) {
-    const long double r = std::nearbyintl(static_cast<long double>(x));
-    if (!(r >= -0x1p63L && r < 0x1p63L)) RaiseFloatFault(FloatFault::InvalidOperation);
-    return static_cast<std::int64_t>(r);
 }
 }  // namespace
 
@@ -54,7 +48,7 @@ std::int32_t AsInteger(const TData& v) {
     switch (v.Kind) {
     case dtInteger: return v.IntValue;
     case dtString: return TextToInt(v.TextValue);
-    case dtReal: return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(v.RealValue)));
+    case dtReal: return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(Extended(v.RealValue))));
     default: return 0;
     }
 }

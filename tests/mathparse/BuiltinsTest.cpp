@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <math.h>
 #include <string>
 
 #include "EngineTestSupport.h"
 #include "mathparse/Builtins.h"
+#include "values/Extended.h"
+#include "values/NumberText.h"
 
 namespace velmora::testing {
 namespace {
@@ -56,6 +59,62 @@ INSTANTIATE_TEST_SUITE_P(Trigonometry, Builtin, ::testing::Values(
     D("atan(1, 1)", 45, 1e-13), D("arccos(-1)", 180, 1e-13), D("cos(1e21)", 0),
     C("ctg(0)", "1:6"), C("tg(1e19)", "1:8"), C("ctg(1e19)", "1:9"), C("arcsin(2)", "1:9"),
     C("arccos(-1.5)", "1:12"), C("arcsin(1.0000000000000002)", "1:26")));
+
+// Sine, cosine and tangent near multiples of pi and for large arguments,
+// against binary128 functions of the same extended argument x·k, whose
+// reduction is exact: the result must lie within one unit in the last place
+// of the 64-bit real.
+struct TrigCase {
+    const char* function;
+    const char* argument;
+    bool degrees;
+};
+
+void PrintTo(const TrigCase& c, std::ostream* os) {
+    *os << c.function << "(" << c.argument << ")" << (c.degrees ? " (degrees)" : "");
+}
+
+_Float128 ReferenceTrig(const std::string& function, double x, bool degrees) {
+    // The engine's argument, x·k in the extended format, exactly in binary128.
+    const Extended t = Extended(x) * Extended(degrees ? mathparse::kDegree : 1.0);
+    const Extended magnitude = Abs(t);
+    _Float128 r = ldexpf128(static_cast<_Float128>(Significand(magnitude)), BinaryExponent(magnitude) - 63);
+    if (t < Extended(0.0)) r = -r;
+    if (function == "sin") return sinf128(r);
+    if (function == "cos") return cosf128(r);
+    if (function == "tg") return tanf128(r);
+    return cosf128(r) / sinf128(r);
+}
+
+class ExactReduction : public ::testing::TestWithParam<TrigCase> {};
+
+TEST_P(ExactReduction, AgreesWithTheExactlyReducedFunction) {
+    const TrigCase& c = GetParam();
+    const Evaluation argument = Evaluate(c.argument);
+    ASSERT_EQ(argument.outcome, Outcome::Value) << c.argument;
+    const Evaluation e = Evaluate(std::string(c.function) + "(" + c.argument + ")", c.degrees);
+    ASSERT_EQ(e.outcome, Outcome::Value);
+    const double expected = static_cast<double>(ReferenceTrig(c.function, argument.value, c.degrees));
+    const double ulp = std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected);
+    EXPECT_LE(std::fabs(e.value - expected), ulp) << e.value << " against " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trigonometry, ExactReduction, ::testing::Values(
+    TrigCase{"sin", "pi", false}, TrigCase{"sin", "-pi", false}, TrigCase{"sin", "2*pi", false},
+    TrigCase{"sin", "1000*pi", false}, TrigCase{"cos", "pi/2", false}, TrigCase{"cos", "3*pi/2", false},
+    TrigCase{"tg", "pi", false}, TrigCase{"tg", "pi/2", false}, TrigCase{"ctg", "pi/2", false},
+    TrigCase{"ctg", "pi", false}, TrigCase{"sin", "355", false}, TrigCase{"sin", "103993", false},
+    TrigCase{"cos", "1e12", false}, TrigCase{"sin", "1e12", false}, TrigCase{"sin", "1e15", false},
+    TrigCase{"tg", "1e17", false}, TrigCase{"ctg", "1e18", false}, TrigCase{"sin", "9.2e18", false},
+    TrigCase{"cos", "-7.5e18", false}, TrigCase{"sin", "180", true}, TrigCase{"cos", "90", true},
+    TrigCase{"tg", "180", true}, TrigCase{"ctg", "90", true}, TrigCase{"sin", "1e14", true},
+    TrigCase{"cos", "3.6e16", true}, TrigCase{"tg", "5.2e20", true}, TrigCase{"sin", "-5.2e20", true}));
+
+TEST(ExactReduction, SineOfPiPrintsTheTrueValue) {
+    const Evaluation e = Evaluate("sin(pi)");
+    EXPECT_EQ(RealToText(e.value), "0.000000000000000122464679914735");
+    EXPECT_EQ(RealToText(Evaluate("cos(pi/2)").value), "0.0000000000000000612323399573677");
+}
 
 INSTANTIATE_TEST_SUITE_P(Hyperbolic, Builtin, ::testing::Values(
     V("ch(0)", 1), V("sh(0)", 0), V("th(0)", 0), V("sh(1)", 1.1752011936438014, 1e-15),

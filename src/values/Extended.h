@@ -1,0 +1,69 @@
+// The extended type of the whole core: 64-bit significand with an explicit
+// integer bit, 15-bit exponent, subnormals, every operation rounded to
+// nearest with ties to even. Two backends give the same figures: x87 (the
+// processor's own long double and instructions, x86 only) and portable
+// (integer arithmetic on the significand, any processor). The build chooses
+// one by VELMORA_EXTENDED_X87 or VELMORA_EXTENDED_PORTABLE; without either,
+// x86 gets x87 and every other processor the portable one.
+//
+// Besides the arithmetic operators and comparisons, both backends give:
+//   MakeExtended(s, e)   the value s * 2^e, exact (a constant expression)
+//   ToDouble(x)          rounded to a 64-bit real, ties to even
+//   Abs(x), IsNaN(x)
+//   RoundToWhole(x)      the nearest whole number, ties to even
+//   TruncToWhole(x)      rounded toward zero to a whole number
+//   WholeToInt64(w)      a whole number within the 64-bit range as an integer
+//   ScaleByTwo(x, n)     x * 2^n, rounded once
+//   BinaryExponent(x)    e with 2^e <= x < 2^(e+1), for a positive normal x
+//   Significand(x)       the 64 significand bits, integer bit included
+//   SquareRoot(x)        correctly rounded; negative x gives NaN
+//   Log2Times(y, x)      y * log2(x), for x > 0
+//   Exp2Minus1(f)        2^f - 1, for |f| <= 1
+//   Atan2(y, x)          the angle of the point (x, y)
+//   Sin(x), Cos(x), Tan(x)  with the argument reduced by pi exactly
+// The transcendental ones are within one unit in the last place.
+#pragma once
+
+#include <cstdint>
+
+#if !defined(VELMORA_EXTENDED_X87) && !defined(VELMORA_EXTENDED_PORTABLE)
+#if defined(__i386__) || defined(__x86_64__)
+#define VELMORA_EXTENDED_X87 1
+#else
+#define VELMORA_EXTENDED_PORTABLE 1
+#endif
+#endif
+
+#if defined(VELMORA_EXTENDED_PORTABLE)
+#include "values/SoftExtended.h"
+namespace velmora {
+using Extended = SoftExtended;
+constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
+    return SoftExtended::Make(significand, exponent);
+}
+}  // namespace velmora
+#else
+#include "values/ExtendedX87.h"
+namespace velmora {
+using Extended = long double;
+constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { return MakeX87(significand, exponent); }
+}  // namespace velmora
+#endif
+
+namespace velmora {
+
+// The name of the backend this build computes with: "x87" or "portable".
+#if defined(VELMORA_EXTENDED_PORTABLE)
+constexpr const char* kExtendedBackend = "portable";
+#else
+constexpr const char* kExtendedBackend = "x87";
+#endif
+
+// Nearest 64-bit signed integer, ties to even; outside that range an invalid operation.
+std::int64_t RoundToInt64(Extended x);
+// Rounded toward zero to a 64-bit signed integer; outside that range an invalid operation.
+std::int64_t TruncToInt64(Extended x);
+// Whether x rounds (ties to even) to a 64-bit signed integer.
+bool RoundsIntoInt64(Extended x);
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#include "values/ExtendedX87.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+// Built on every x86 processor, so that the portable backend can be checked
+// against it in one program.
+
+#include <math.h>
+
+namespace velmora {
+
+// The processor instructions, kept out of line so that the x87 register
+// stack is all but empty around them.
+[[gnu::noinline]] long double Log2Times(long double y, long double x) {
+    long double r;
+    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] long double Atan2(long double y, long double x) {
+    long double r;
+    __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+[[gnu::noinline]] long double Exp2Minus1(long double f) {
+    long double r;
+    __asm__("f2xm1" : "=t"(r) : "0"(f));
+    return r;
+}
+
+// The C library reduces the argument by pi exactly; fsin, fcos and fptan
+// reduce with a 66-bit pi and lose digits near multiples of pi and for large
+// arguments.
+long double Sin(long double x) { return sinl(x); }
+long double Cos(long double x) { return cosl(x); }
+long double Tan(long double x) { return tanl(x); }
+
+}  // namespace velmora
+
+#endif

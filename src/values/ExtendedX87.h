@@ -1,0 +1,77 @@
+// The x87 backend of Extended: the processor's 80-bit long double, its
+// instructions where they are exact, and the C library where they are not.
+// Included by Extended.h, and by the checks that compare the two backends.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "the x87 backend needs the processor's 80-bit extended format");
+
+namespace velmora {
+
+constexpr long double MakeX87(std::uint64_t significand, int exponent) {
+#if defined(__clang__)
+    // clang folds no ldexpl; multiplications by powers of two are exact.
+    long double value = static_cast<long double>(significand);
+    long double step = exponent < 0 ? 0.5L : 2.0L;
+    for (unsigned n = static_cast<unsigned>(exponent < 0 ? -exponent : exponent); n != 0; n >>= 1) {
+        if (n & 1) value *= step;
+        step *= step;
+    }
+    return value;
+#else
+    return __builtin_ldexpl(static_cast<long double>(significand), exponent);
+#endif
+}
+
+inline double ToDouble(long double x) { return static_cast<double>(x); }
+inline long double Abs(long double x) { return __builtin_fabsl(x); }
+inline bool IsNaN(long double x) { return x != x; }
+
+// frndint rounds in the processor's rounding mode, to nearest with ties to even.
+inline long double RoundToWhole(long double x) {
+    long double r;
+    __asm__("frndint" : "=t"(r) : "0"(x));
+    return r;
+}
+
+inline long double TruncToWhole(long double x) { return __builtin_truncl(x); }
+
+// fistp converts in the processor's rounding mode, which leaves a whole
+// number as it is; a C++ cast would truncate, which needs two switches of
+// the control word.
+inline std::int64_t WholeToInt64(long double whole) {
+    std::int64_t n;
+    __asm__("fistpll %0" : "=m"(n) : "t"(whole) : "st");
+    return n;
+}
+
+inline long double ScaleByTwo(long double x, int n) { return __builtin_scalbnl(x, n); }
+
+// Read from the exponent field (bytes 8 and 9 of the format).
+inline int BinaryExponent(long double x) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
+
+inline std::uint64_t Significand(long double x) {
+    std::uint64_t s;
+    std::memcpy(&s, &x, sizeof s);
+    return s;
+}
+
+inline long double SquareRoot(long double x) { return __builtin_sqrtl(x); }
+
+long double Log2Times(long double y, long double x);
+long double Exp2Minus1(long double f);
+long double Atan2(long double y, long double x);
+long double Sin(long double x);
+long double Cos(long double x);
+long double Tan(long double x);
+
+}  // namespace velmora

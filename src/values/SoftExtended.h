@@ -1,0 +1,117 @@
+// The portable backend of Extended: the x87 extended format computed with
+// integer arithmetic on the 64-bit significand, bit for bit as the x87
+// processor rounds (to nearest, ties to even, with subnormals; NaN for an
+// invalid operation, infinity for an overflow or a division by zero).
+// Always built, so that it can be checked against the x87 backend on x86.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace velmora {
+
+class SoftExtended {
+public:
+    constexpr SoftExtended() = default;
+    // From a 64-bit real: exact.
+    SoftExtended(double x);  // NOLINT: implicit, like the conversion of long double
+    // From an integer: exact for every 64-bit integer.
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    explicit SoftExtended(I n) : SoftExtended(FromInteger(static_cast<std::int64_t>(n))) {}
+
+    // The value significand * 2^exponent for a significand that is not 0 and a
+    // normal result; exact.
+    static constexpr SoftExtended Make(std::uint64_t significand, int exponent) {
+        int shift = 0;
+        while (!(significand >> 63)) {
+            significand <<= 1;
+            ++shift;
+        }
+        return FromBits(static_cast<std::uint16_t>(exponent - shift + 63 + kBias), significand);
+    }
+    static constexpr SoftExtended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+        SoftExtended x;
+        x.sig_ = significand;
+        x.se_ = signExponent;
+        return x;
+    }
+    static SoftExtended FromInteger(std::int64_t n);
+
+    // Rounded to a 64-bit real, ties to even, subnormal range included.
+    explicit operator double() const;
+
+    constexpr std::uint64_t significand() const { return sig_; }
+    constexpr std::uint16_t signExponent() const { return se_; }
+    constexpr bool negative() const { return se_ >> 15; }
+    constexpr int exponentField() const { return se_ & 0x7FFF; }
+    constexpr bool isNaN() const { return exponentField() == 0x7FFF && (sig_ << 1) != 0; }
+    constexpr bool isZero() const { return exponentField() == 0 && sig_ == 0; }
+
+    constexpr SoftExtended operator-() const { return FromBits(static_cast<std::uint16_t>(se_ ^ 0x8000), sig_); }
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + (-b); }
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+    SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
+
+    // -1, 0 or 1; 2 when either is NaN (unordered). -0 equals 0.
+    friend int Order(SoftExtended a, SoftExtended b) {
+        if (a.isNaN() || b.isNaN()) return 2;
+        if (a.isZero() && b.isZero()) return 0;
+        if (a.negative() != b.negative()) return a.negative() ? -1 : 1;
+        // Same sign: the magnitudes order like (exponent field, significand).
+        int o = 0;
+        if (a.exponentField() != b.exponentField()) o = a.exponentField() < b.exponentField() ? -1 : 1;
+        else if (a.sig_ != b.sig_) o = a.sig_ < b.sig_ ? -1 : 1;
+        return a.negative() ? -o : o;
+    }
+    friend bool operator==(SoftExtended a, SoftExtended b) { return Order(a, b) == 0; }
+    friend bool operator!=(SoftExtended a, SoftExtended b) { return Order(a, b) != 0; }
+    friend bool operator<(SoftExtended a, SoftExtended b) { return Order(a, b) == -1; }
+    friend bool operator>(SoftExtended a, SoftExtended b) { return Order(a, b) == 1; }
+    friend bool operator<=(SoftExtended a, SoftExtended b) {
+        const int o = Order(a, b);
+        return o == -1 || o == 0;
+    }
+    friend bool operator>=(SoftExtended a, SoftExtended b) {
+        const int o = Order(a, b);
+        return o == 1 || o == 0;
+    }
+
+    static constexpr int kBias = 16383;
+
+private:
+    std::uint64_t sig_ = 0;
+    std::uint16_t se_ = 0;
+};
+
+inline double ToDouble(SoftExtended x) { return static_cast<double>(x); }
+inline SoftExtended Abs(SoftExtended x) { return SoftExtended::FromBits(x.signExponent() & 0x7FFF, x.significand()); }
+inline bool IsNaN(SoftExtended x) { return x.isNaN(); }
+SoftExtended RoundToWhole(SoftExtended x);
+SoftExtended TruncToWhole(SoftExtended x);
+std::int64_t WholeToInt64(SoftExtended whole);
+SoftExtended ScaleByTwo(SoftExtended x, int n);
+inline int BinaryExponent(SoftExtended x) { return x.exponentField() - SoftExtended::kBias; }
+inline std::uint64_t Significand(SoftExtended x) { return x.significand(); }
+SoftExtended SquareRoot(SoftExtended x);
+// The number (m + s) * 2^exponent, with the sign, rounded like every
+// operation; 0 < s < 1 when `sticky` (m then reaching past 66 bits), else s = 0.
+SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky = false);
+
+// Through binary128 functions of the C library, rounded once; Log2Times and
+// Exp2Minus1 first try double-double arithmetic and call these where its
+// rounding is not certain.
+SoftExtended QuadLog2Times(SoftExtended y, SoftExtended x);
+SoftExtended QuadExp2Minus1(SoftExtended f);
+SoftExtended Log2Times(SoftExtended y, SoftExtended x);
+SoftExtended Exp2Minus1(SoftExtended f);
+SoftExtended Atan2(SoftExtended y, SoftExtended x);
+SoftExtended Sin(SoftExtended x);
+SoftExtended Cos(SoftExtended x);
+SoftExtended Tan(SoftExtended x);
+
+}  // namespace velmora

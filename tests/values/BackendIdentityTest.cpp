@@ -1,0 +1,260 @@
+// The portable extended arithmetic against the x87 processor's own, bit for
+// bit, on random and boundary operands: every basic operation, conversion
+// and comparison the core uses. Only on x86, where both exist.
+//
+// VELMORA_IDENTITY_PAIRS sets the number of operand pairs (default 300000);
+// scripts/compare-backends.sh runs it with ten million.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "values/ExtendedX87.h"
+#include "values/SoftExtended.h"
+
+namespace velmora {
+namespace {
+
+using Soft = SoftExtended;
+
+Soft ToSoft(long double x) {
+    std::uint64_t sig;
+    std::uint16_t se;
+    std::memcpy(&sig, &x, sizeof sig);
+    std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, sizeof se);
+    return Soft::FromBits(se, sig);
+}
+
+long double FromSoft(Soft x) {
+    long double v = 0;
+    const std::uint64_t sig = x.significand();
+    const std::uint16_t se = x.signExponent();
+    std::memcpy(&v, &sig, sizeof sig);
+    std::memcpy(reinterpret_cast<char*>(&v) + 8, &se, sizeof se);
+    return v;
+}
+
+std::string Hex(std::uint16_t se, std::uint64_t sig) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04X:%016llX", se, static_cast<unsigned long long>(sig));
+    return text;
+}
+std::string Hex(Soft x) { return Hex(x.signExponent(), x.significand()); }
+std::string Hex(long double x) { return Hex(ToSoft(x)); }
+
+std::uint64_t Bits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// Equal encodings; any NaN equals any NaN, since which NaN arises is never observed.
+bool Same(long double expected, Soft actual) {
+    if (std::isnan(expected)) return actual.isNaN();
+    const Soft e = ToSoft(expected);
+    return e.signExponent() == actual.signExponent() && e.significand() == actual.significand();
+}
+bool Same(double expected, double actual) {
+    if (std::isnan(expected)) return std::isnan(actual);
+    return Bits(expected) == Bits(actual);
+}
+
+struct Rng {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
+};
+
+long double FromFields(bool negative, unsigned field, std::uint64_t sig) {
+    // Canonical encodings only: the integer bit is set exactly for normal numbers.
+    if (field == 0) sig &= ~(std::uint64_t{1} << 63);
+    else sig |= std::uint64_t{1} << 63;
+    long double x = 0;
+    const std::uint16_t se = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field);
+    std::memcpy(&x, &sig, sizeof sig);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, sizeof se);
+    return x;
+}
+
+// Significands with long runs of zeros or ones at the bottom make exact
+// results and ties common.
+std::uint64_t RandomSignificand(Rng& r) {
+    std::uint64_t sig = r.Next();
+    switch (r.Below(6)) {
+    case 0: sig &= ~std::uint64_t{0} << r.Below(64); break;
+    case 1: sig |= ~(~std::uint64_t{0} << r.Below(64)); break;
+    case 2: sig = (sig & (~std::uint64_t{0} << 40)) | (std::uint64_t{1} << r.Below(40)); break;
+    default: break;
+    }
+    return sig;
+}
+
+const long double kBoundary[] = {
+    0.0L, -0.0L, 1.0L, -1.0L, 0.5L, 1.5L, 2.5L, -2.5L, 3.5L, 0.1L, 10.0L, 0x1p63L, -0x1p63L, 0x1p64L,
+    0x1.fffffffffffffffep62L, -0x1.fffffffffffffffep62L, 0x1p-1L, 0x1.0000000000000002p-1L,
+    __builtin_infl(), -__builtin_infl(), __builtin_nanl(""), 0x1p-16445L, 0x1p-16382L, 0x1.fffffffffffffffep-16383L,
+    0x1.fffffffffffffffep16383L, 0x1p16383L, 0x1p-1074L, 0x1p-1022L, 0x1.fffffffffffffp1023L,
+    0x1.fffffffffffff8p1023L, 0x1.fffffffffffff7ffp1023L, 0x1p-1075L, 0x1.0000000000001p-1075L, 0x1.8p-1074L,
+    0x1.00000000000008p0L, 0x1.00000000000018p0L, 0x1.00000000000008p-1030L, 4503599627370496.5L,
+};
+
+long double RandomExtended(Rng& r) {
+    const bool negative = r.Below(2) != 0;
+    switch (r.Below(12)) {
+    case 0: return kBoundary[r.Below(sizeof kBoundary / sizeof kBoundary[0])];
+    case 1:
+    case 2: {  // a 64-bit real, as the engine's operands are
+        const std::uint64_t bits = r.Next();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return std::isnan(d) ? 1.0L : static_cast<long double>(d);
+    }
+    case 3: return FromFields(negative, 0, RandomSignificand(r) >> r.Below(64));  // subnormal
+    case 4: {  // whole numbers and halves around the 64-bit integer range
+        const auto n = static_cast<std::int64_t>(r.Next() >> r.Below(64));
+        return static_cast<long double>(negative ? -n : n) / static_cast<long double>(1u << r.Below(3));
+    }
+    case 5: return FromFields(negative, 1 + r.Below(130), RandomSignificand(r));  // near underflow
+    case 6: return FromFields(negative, 32766 - r.Below(130), RandomSignificand(r));  // near overflow
+    case 7: return FromFields(negative, 1 + r.Below(32766), RandomSignificand(r));
+    default: return FromFields(negative, 16383 - 80 + r.Below(160), RandomSignificand(r));
+    }
+}
+
+// A second operand: independent, or with an exponent close to the first one's,
+// where sums cancel and round on ties.
+long double Partner(Rng& r, long double a) {
+    long double b = RandomExtended(r);
+    if (r.Below(3) == 0 && std::isfinite(a) && std::isfinite(b) && a != 0 && b != 0) {
+        const int shift = static_cast<int>(r.Below(140)) - 70;
+        b = __builtin_scalbnl(b, __builtin_ilogbl(a) - __builtin_ilogbl(b) + shift);
+    }
+    return b;
+}
+
+struct Tally {
+    std::uint64_t operations = 0;
+    std::uint64_t mismatches = 0;
+    std::string first;
+    void Check(bool same, const std::string& what) {
+        ++operations;
+        if (same) return;
+        if (++mismatches <= 12) first += what + "\n";
+    }
+};
+
+std::uint64_t PairCount() {
+    const char* text = std::getenv("VELMORA_IDENTITY_PAIRS");
+    return text != nullptr ? std::strtoull(text, nullptr, 10) : 300000;
+}
+
+TEST(BackendIdentity, BasicOperationsConversionsAndComparisonsAreBitIdentical) {
+    Rng r{20261216};
+    Tally t;
+    const std::uint64_t pairs = PairCount();
+    for (std::uint64_t i = 0; i < pairs; ++i) {
+        const long double a = RandomExtended(r);
+        const long double b = Partner(r, a);
+        const Soft sa = ToSoft(a), sb = ToSoft(b);
+        const std::string ab = Hex(a) + " " + Hex(b);
+        t.Check(Same(a + b, sa + sb), "add " + ab);
+        t.Check(Same(a - b, sa - sb), "subtract " + ab);
+        t.Check(Same(a * b, sa * sb), "multiply " + ab);
+        t.Check(Same(a / b, sa / sb), "divide " + ab);
+        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
+        const double d = static_cast<double>(b);
+        t.Check(Same(static_cast<long double>(d), Soft(d)), "from double " + Hex(b));
+        t.Check(Same(RoundToWhole(a), RoundToWhole(sa)), "round to whole " + Hex(a));
+        t.Check(Same(TruncToWhole(a), TruncToWhole(sa)), "truncate " + Hex(a));
+        const long double whole = RoundToWhole(a);
+        if (whole >= -0x1p63L && whole < 0x1p63L) {
+            t.Check(WholeToInt64(whole) == WholeToInt64(RoundToWhole(sa)), "to integer " + Hex(a));
+        }
+        const auto n = static_cast<std::int64_t>(r.Next() >> r.Below(64)) * (r.Below(2) ? -1 : 1);
+        t.Check(Same(static_cast<long double>(n), Soft(n)), "from integer " + std::to_string(n));
+        const int scale = r.Below(8) == 0 ? static_cast<int>(r.Below(70000)) - 35000 : static_cast<int>(r.Below(140)) - 70;
+        t.Check(Same(ScaleByTwo(a, scale), ScaleByTwo(sa, scale)), "scale " + Hex(a) + " " + std::to_string(scale));
+        const bool order[6] = {a == b, a != b, a < b, a > b, a <= b, a >= b};
+        const bool soft[6] = {sa == sb, sa != sb, sa < sb, sa > sb, sa <= sb, sa >= sb};
+        t.Check(std::memcmp(order, soft, sizeof order) == 0, "compare " + ab);
+    }
+    std::printf("%llu operand pairs, %llu operations compared, %llu differences\n",
+                static_cast<unsigned long long>(pairs), static_cast<unsigned long long>(t.operations),
+                static_cast<unsigned long long>(t.mismatches));
+    EXPECT_EQ(t.mismatches, 0u) << t.first;
+}
+
+TEST(BackendIdentity, ConstantsFromBitPatternsAreTheExtendedValues) {
+    EXPECT_TRUE(Same(0.1L, Soft::Make(0xCCCCCCCCCCCCCCCDULL, -67)));
+    EXPECT_TRUE(Same(10.0L, Soft::Make(10, 0)));
+    EXPECT_TRUE(Same(0x1p63L, Soft::Make(1, 63)));
+    EXPECT_TRUE(Same(MakeX87(0xADF85458A2BB465DULL, -62), Soft::Make(0xADF85458A2BB465DULL, -62)));
+    EXPECT_TRUE(Same(MakeX87(0xAE3511626ED559F0ULL, 15244), Soft::Make(0xAE3511626ED559F0ULL, 15244)));
+}
+
+#if !defined(__clang__)
+// The transcendental steps need not be identical: the portable ones are the
+// binary128 results rounded once (correctly rounded but for a 2^-113 chance),
+// the x87 instructions and the C library's long double functions are within
+// one unit in the last place. Neighbours, then, at most; the counts of
+// differences are printed.
+long double UnitInLastPlace(long double x) {
+    const long double m = __builtin_fabsl(x);
+    return __builtin_nextafterl(m, __builtin_infl()) - m;
+}
+
+TEST(BackendIdentity, TranscendentalStepsDifferByAtMostOneUnitInTheLastPlace) {
+    Rng r{7};
+    const std::uint64_t samples = PairCount() / 3;
+    const long double ln2 = MakeX87(0xB17217F7D1CF79ACULL, -64);
+    struct Step {
+        const char* name;
+        long double (*x87)(long double, long double);
+        Soft (*soft)(Soft, Soft);
+        std::uint64_t differences = 0;
+    } steps[] = {
+        {"log2", [](long double, long double x) { return Log2Times(1.0L, x); }, [](Soft, Soft x) { return Log2Times(Soft(1.0), x); }},
+        {"ln2*log2", [](long double y, long double x) { return Log2Times(y, x); }, [](Soft y, Soft x) { return Log2Times(y, x); }},
+        {"2^f-1", [](long double, long double f) { return Exp2Minus1(f); }, [](Soft, Soft f) { return Exp2Minus1(f); }},
+        {"atan2", [](long double y, long double x) { return Atan2(y, x); }, [](Soft y, Soft x) { return Atan2(y, x); }},
+        {"sin", [](long double, long double x) { return Sin(x); }, [](Soft, Soft x) { return Sin(x); }},
+        {"cos", [](long double, long double x) { return Cos(x); }, [](Soft, Soft x) { return Cos(x); }},
+        {"tan", [](long double, long double x) { return Tan(x); }, [](Soft, Soft x) { return Tan(x); }},
+    };
+    std::string far;
+    for (Step& step : steps) {
+        const std::string name = step.name;
+        for (std::uint64_t i = 0; i < samples; ++i) {
+            long double x = RandomExtended(r);
+            long double y = name == "ln2*log2" ? ln2 : RandomExtended(r);
+            if (!std::isfinite(x) || !std::isfinite(y)) continue;
+            if (name == "log2" || name == "ln2*log2") x = __builtin_fabsl(x);
+            if (name == "2^f-1") x = __builtin_fmodl(x, 1.0L);
+            if (name == "sin" || name == "cos" || name == "tan") x = __builtin_fmodl(x, 0x1p63L);
+            if (x == 0 && name.find("log2") != std::string::npos) continue;
+            const long double expected = step.x87(y, x);
+            const Soft actual = step.soft(ToSoft(y), ToSoft(x));
+            if (Same(expected, actual)) continue;
+            ++step.differences;
+            const long double gap = __builtin_fabsl(expected - FromSoft(actual));
+            if (!(gap <= UnitInLastPlace(expected)) && far.size() < 2000) far += name + " " + Hex(y) + " " + Hex(x) + "\n";
+        }
+        std::printf("%s: %llu samples, %llu differ by one unit in the last place\n", step.name,
+                    static_cast<unsigned long long>(samples), static_cast<unsigned long long>(step.differences));
+    }
+    EXPECT_TRUE(far.empty()) << far;
+}
+#endif
+
+}  // namespace
+}  // namespace velmora
