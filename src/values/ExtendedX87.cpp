@@ -6,6 +6,11 @@
 
 #include <math.h>
 
+#if defined(__clang__)
+// glibc declares its binary128 functions for g++ only.
+extern "C" __float128 tanf128(__float128);
+#endif
+
 namespace velmora {
 
 // The processor instructions, kept out of line so that the x87 register
@@ -30,10 +35,12 @@ namespace velmora {
 
 // The C library reduces the argument by pi exactly; fsin, fcos and fptan
 // reduce with a 66-bit pi and lose digits near multiples of pi and for large
-// arguments.
+// arguments. Its sinl and cosl are within one unit in the last place; its
+// tanl is not everywhere (up to three units), so the tangent is the binary128
+// one, rounded once, as in the portable backend.
 long double Sin(long double x) { return sinl(x); }
 long double Cos(long double x) { return cosl(x); }
-long double Tan(long double x) { return tanl(x); }
+long double Tan(long double x) { return static_cast<long double>(tanf128(static_cast<__float128>(x))); }
 
 }  // namespace velmora
 
