@@ -13,10 +13,11 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-# Libraries and headers of the target only; programs (moc, rsvg-convert, ...)
-# from the build machine. Debian's multiarch libraries live under /usr, so the
-# search root is / with the architecture's subdirectories picked by
-# CMAKE_LIBRARY_ARCHITECTURE.
+# Headers and libraries from the cross C library's root first, then from the
+# build machine's /usr, where Debian's multiarch arm64 packages keep theirs in
+# the architecture's subdirectories (CMAKE_LIBRARY_ARCHITECTURE picks those,
+# and no amd64 library is found). Programs (moc, rcc, rsvg-convert) always
+# come from the build machine.
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
