@@ -131,17 +131,26 @@ bool InModerateRange(SoftExtended x) {
     return field > SoftExtended::kBias - 900 && field < SoftExtended::kBias + 900;
 }
 
-// 1/(2j + 1), j = 0 .. 8, and 1/n!, n = 1 .. 13, as double-doubles.
+// The series coefficients: 1/(2j + 1) and 1/n! as double-doubles for the
+// leading terms, as plain 64-bit reals for the small ones behind them.
+constexpr int kOddTerms = 21, kOddLeading = 7;
+constexpr int kExpTerms = 14, kExpLeading = 8;
 struct Coefficients {
-    Dd oddReciprocal[9];
-    Dd factorialReciprocal[14];
+    Dd oddReciprocal[kOddLeading];
+    double oddTail[kOddTerms];
+    Dd factorialReciprocal[kExpLeading];
+    double factorialTail[kExpTerms];
     Coefficients() {
-        for (int j = 0; j < 9; ++j) oddReciprocal[j] = dd::Divide({1, 0}, {2.0 * j + 1, 0});
+        for (int j = 0; j < kOddTerms; ++j) {
+            const Dd c = dd::Divide({1, 0}, {2.0 * j + 1, 0});
+            if (j < kOddLeading) oddReciprocal[j] = c;
+            oddTail[j] = c.hi;
+        }
         Dd f = {1, 0};
-        factorialReciprocal[0] = f;
-        for (int n = 1; n < 14; ++n) {
-            f = dd::Divide(f, {static_cast<double>(n), 0});
-            factorialReciprocal[n] = f;
+        for (int n = 0; n < kExpTerms; ++n) {
+            if (n > 0) f = dd::Divide(f, {static_cast<double>(n), 0});
+            if (n < kExpLeading) factorialReciprocal[n] = f;
+            factorialTail[n] = f.hi;
         }
     }
 };
@@ -167,13 +176,13 @@ Dd Log2Dd(SoftExtended x) {
     const Dd f = dd::FastTwoSum(m.hi - 1.0, m.lo);
     const Dd s = dd::Divide(f, dd::Add(m, {1.0, 0}));
     const Dd s2 = dd::Multiply(s, s);
-    // The tail z^j/(2j+1), j = 9 .. 20, in plain doubles, then Horner in
-    // double-double down to j = 0.
-    double tail = 0;
-    for (int j = 20; j >= 9; --j) tail = tail * s2.hi + 1.0 / (2 * j + 1);
-    Dd p = dd::Multiply(s2, {tail, 0});
+    // The tail z^j/(2j+1), j = 7 .. 20, in plain doubles (its rounding stays
+    // below 2^-90 of the sum), then Horner in double-double down to j = 0.
     const Coefficients& c = Table();
-    for (int j = 8; j >= 0; --j) {
+    double tail = 0;
+    for (int j = kOddTerms - 1; j >= kOddLeading; --j) tail = tail * s2.hi + c.oddTail[j];
+    Dd p = dd::Multiply(s2, {tail, 0});
+    for (int j = kOddLeading - 1; j >= 0; --j) {
         p = dd::Add(c.oddReciprocal[j], p);
         if (j > 0) p = dd::Multiply(s2, p);
     }
@@ -190,9 +199,16 @@ Dd ExpMinus1Dd(Dd t) {
         t = {t.hi * 0.5, t.lo * 0.5};
         ++r;
     }
+    // The terms from t^8/8! on in plain doubles (their rounding stays below
+    // 2^-90 of the sum), then Horner in double-double.
     const Coefficients& c = Table();
-    Dd p = c.factorialReciprocal[13];
-    for (int n = 12; n >= 1; --n) p = dd::Add(c.factorialReciprocal[n], dd::Multiply(t, p));
+    double tail = 0;
+    for (int n = kExpTerms - 1; n >= kExpLeading; --n) tail = tail * t.hi + c.factorialTail[n];
+    Dd p = dd::Multiply(t, {tail, 0});
+    for (int n = kExpLeading - 1; n >= 1; --n) {
+        p = dd::Add(c.factorialReciprocal[n], p);
+        if (n > 1) p = dd::Multiply(t, p);
+    }
     Dd e = dd::Multiply(t, p);
     for (; r > 0; --r) e = dd::Multiply(e, dd::Add(e, {2.0, 0}));
     return e;
