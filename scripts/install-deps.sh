@@ -13,9 +13,18 @@ packages=(
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   qt6-translations-l10n openbox
 )
+# The package test: lintian, and a parser of Debian's copyright format.
+packages+=(lintian python3-debian)
 if [ "${VELMORA_BENCH:-}" = 1 ]; then
   packages+=(x11-utils)  # xev and xwininfo, for bench/startup.sh
   packages+=(libbenchmark-dev libmuparser-dev)
+fi
+if [ "${VELMORA_ARM64:-}" = 1 ]; then
+  # Cross-building for arm64 and running it under user-mode emulation
+  # (scripts/test-arm64.sh); the arm64 libraries come from Debian's multiarch
+  # archive, which the architecture arm64 opens.
+  packages+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
+  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64)
 fi
 if [ "${VELMORA_FUZZ:-}" = 1 ]; then
   # clang with its libFuzzer and sanitizer runtimes.
@@ -30,6 +39,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
+  if [ "${VELMORA_ARM64:-}" = 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo dpkg --add-architecture arm64
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi

@@ -3,8 +3,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
+# Only the calculator and what it links: the tests are scripts/test.sh's
+# business. A build directory configured without the window gets velmora-eval.
+target=velmora
+if grep -qs '^VELMORA_BUILD_GUI:BOOL=OFF$' "$build/CMakeCache.txt"; then
+  target=velmora-eval
+fi
+BUILD_TARGETS="$target" "$root/scripts/build.sh"
 if [ -x "$build/src/calculator/velmora" ]; then
   program="$build/src/calculator/velmora"
   # The calculator is a window: it needs an X11 or Wayland display.

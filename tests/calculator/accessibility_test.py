@@ -1,7 +1,10 @@
 """The calculator as a screen reader sees it: the real program on a virtual
 X display, looked at through the accessibility bus (AT-SPI).
 
-    accessibility_test.py VELMORA
+    accessibility_test.py VELMORA...
+
+VELMORA is the program's command line, which may start with an emulator that
+runs it.
 
 Finds the four fields and the result label by their accessible names, types
 into one field through the editable-text interface and into another with key
@@ -35,7 +38,7 @@ TIMEOUT = 30  # seconds for each wait
 
 
 def main():
-    velmora = sys.argv[1]
+    velmora = sys.argv[1:]
     require_tools("Xvfb", "dbus-run-session", "dbus-update-activation-environment", "xwininfo")
     if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         skip("the accessibility bus (at-spi2-core) is not installed")
@@ -63,7 +66,7 @@ def main():
         pyatspi.Registry.registerEventListener(
             lambda event: names.append(event.source.name), "object:property-change:accessible-name")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        program = session.start([velmora], env)
+        program = session.start(velmora, env)
         window = session.window_id("Velmora", program)
         run(pyatspi, GLib, session, program, window, names)
         session.close_window(window)

@@ -27,7 +27,7 @@ def environment(**settings):
 
 
 def main():
-    velmora = sys.argv[1]
+    velmora = sys.argv[1:]
     nowhere = unused_display()
     # (what, arguments, environment, a text the line must contain)
     cases = [
@@ -39,7 +39,7 @@ def main():
         ("DISPLAY names no server, information box", ["/ih"], environment(DISPLAY=nowhere), nowhere),
     ]
     for what, arguments, env, named in cases:
-        result = subprocess.run([velmora] + arguments, env=env, capture_output=True, text=True, timeout=60)
+        result = subprocess.run(velmora + arguments, env=env, capture_output=True, text=True, timeout=60)
         lines = result.stderr.splitlines()
         print("%s: exit %d, stderr %r" % (what, result.returncode, result.stderr))
         if result.returncode != 1:
@@ -50,7 +50,7 @@ def main():
             fail("%s: printed %r on stdout" % (what, result.stdout))
 
     # A platform that needs no display starts as usual.
-    program = subprocess.Popen([velmora], env=environment(QT_QPA_PLATFORM="offscreen"),
+    program = subprocess.Popen(velmora, env=environment(QT_QPA_PLATFORM="offscreen"),
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     time.sleep(2)
     if program.poll() is not None:

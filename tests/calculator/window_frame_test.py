@@ -38,7 +38,7 @@ def check(velmora, window_manager):
         session.start_display()
         if window_manager:
             session.start_window_manager(window_manager)
-        program = session.start([velmora])
+        program = session.start(velmora)
         window = session.window_id("Velmora", program)
         screen = session.screen_size()
         expected = ((screen[0] - OUTER[0]) // 2, (screen[1] - OUTER[1]) // 2) + OUTER
@@ -69,7 +69,7 @@ def check(velmora, window_manager):
 
 
 def main():
-    velmora = sys.argv[1]
+    velmora = sys.argv[1:]
     require_tools("Xvfb", "xwininfo", "xprop", "openbox")
     check(velmora, ["openbox", "--sm-disable"])
     check(velmora, None)

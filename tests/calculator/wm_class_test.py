@@ -2,7 +2,10 @@
 window really carries, so that a desktop puts the running window under the
 entry's icon; and the window closes as a window manager closes it.
 
-    wm_class_test.py VELMORA DESKTOP_FILE
+    wm_class_test.py DESKTOP_FILE VELMORA...
+
+VELMORA is the program's command line, which may start with an emulator that
+runs it.
 """
 
 import re
@@ -20,12 +23,12 @@ def startup_wm_class(desktop_file):
 
 
 def main():
-    velmora, desktop_file = sys.argv[1], sys.argv[2]
+    desktop_file, velmora = sys.argv[1], sys.argv[2:]
     require_tools("Xvfb", "xwininfo", "xprop")
     expected = startup_wm_class(desktop_file)
     with Session() as session:
         session.start_display()
-        program = session.start([velmora])
+        program = session.start(velmora)
         window = session.window_id("Velmora", program)
         # WM_CLASS(STRING) = "instance", "class"
         found = re.findall(r'"([^"]*)"', session.window_property(window, "WM_CLASS"))

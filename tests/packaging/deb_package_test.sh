@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, unpacks it into a temporary
-# root with dpkg -x and runs what it installed.
-#   deb_package_test.sh BUILD_DIR CPACK WITH_GUI
+# root with dpkg -x and runs what it installed (through EMULATOR, when given,
+# for a package of another architecture).
+#   deb_package_test.sh BUILD_DIR CPACK WITH_GUI [EMULATOR...]
 set -euo pipefail
 build="$1"
 cpack="$2"
 with_gui="$3"
+emulator=("${@:4}")
+source="$(cd "$(dirname "$0")/../.." && pwd)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -32,11 +35,32 @@ dpkg -x "$deb" "$root"
 
 eval_bin="$root/usr/bin/velmora-eval"
 [ -x "$eval_bin" ] || fail "usr/bin/velmora-eval is missing"
-range="$("$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
+range="$("${emulator[@]}" "$eval_bin" "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )" 1 -90 433 20)" ||
   fail "velmora-eval exited with $?"
 [ "$range" = "0.183447629266578" ] || fail "velmora-eval printed '$range'"
 
 [ -f "$root/usr/share/man/man1/velmora-eval.1.gz" ] || fail "velmora-eval.1.gz is missing"
+
+# The licence in Debian's machine-readable copyright format, and a changelog
+# whose latest entry is the packaged version.
+doc="$root/usr/share/doc/velmora"
+if [ -f "$doc/copyright" ]; then
+  /usr/bin/python3 "$source/tests/packaging/check_copyright.py" "$doc/copyright" "$source/LICENSE" ||
+    fail "the copyright file does not check out"
+else
+  fail "usr/share/doc/velmora/copyright is missing"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+  zcat "$doc/changelog.gz" >"$work/changelog"
+  changelog_version="$(dpkg-parsechangelog -l "$work/changelog" -S Version)" || changelog_version=""
+  [ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] ||
+    fail "the changelog's latest version is '$changelog_version'"
+else
+  fail "usr/share/doc/velmora/changelog.gz is missing"
+fi
+
+# Lintian's errors fail the test; its warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 if [ "$with_gui" = ON ]; then
   [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
@@ -70,6 +94,8 @@ if [ "$with_gui" = ON ]; then
     for b in $(grep -o '<binary>[^<]*</binary>' "${metainfo[0]}" | sed 's/<[^>]*>//g'); do
       [ -x "$root/usr/bin/$b" ] || fail "metainfo provides $b, which the package lacks"
     done
+    grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" ||
+      fail "the metainfo does not give the project licence as MIT"
   else
     fail "no metainfo under usr/share/metainfo"
   fi

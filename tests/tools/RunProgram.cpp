@@ -39,10 +39,15 @@ std::string TempFile::ReadAll() const {
     return s;
 }
 
-pid_t StartProgram(const std::vector<std::string>& argv, int in, int out, int err, bool ignoreSigpipe) {
+std::vector<char*> ArgvOf(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    return args;
+}
+
+pid_t StartProgram(const std::vector<std::string>& argv, int in, int out, int err, bool ignoreSigpipe) {
+    const std::vector<char*> args = ArgvOf(argv);
 
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");

@@ -16,6 +16,8 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::vector<std::string>& argv, std::string_view input = {});
 
+// argv as execv takes it: pointers into the strings, then a null pointer.
+std::vector<char*> ArgvOf(const std::vector<std::string>& argv);
 // Starts argv[0] with `in`, `out` and `err` as its standard input, output and
 // error, and SIGPIPE at its default action or ignored.
 pid_t StartProgram(const std::vector<std::string>& argv, int in, int out, int err,

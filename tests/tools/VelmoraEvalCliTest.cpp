@@ -22,9 +22,18 @@ const std::string kSyntaxHead =
 const std::string kCalcHead =
     "Ошибка вычисления в элементе MathParser\nОбнаружена в строке:позиции - ";
 
+// The program's path, after the emulator's when the tests run on another
+// architecture.
+const std::vector<std::string> kEvalCommand = {VELMORA_EVAL_COMMAND};
+
+// The command line that starts velmora-eval with `args`.
+std::vector<std::string> EvalArgv(std::vector<std::string> args) {
+    args.insert(args.begin(), kEvalCommand.begin(), kEvalCommand.end());
+    return args;
+}
+
 ProgramRun Eval(std::vector<std::string> args, std::string_view input = {}) {
-    args.insert(args.begin(), VELMORA_EVAL_PATH);
-    return RunProgram(args, input);
+    return RunProgram(EvalArgv(std::move(args)), input);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -290,6 +299,9 @@ TEST(VelmoraEvalCli, BatchOfAHundredThousandCases) {
 
 // Used as a coprocess, the tool answers each line before it waits for the next.
 TEST(VelmoraEvalCli, BatchAnswersALineBeforeReadingTheNext) {
+    std::vector<std::string> command = kEvalCommand;
+    command.push_back("--batch");
+    const std::vector<char*> argv = ArgvOf(command);
     int toChild[2], fromChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
     ASSERT_EQ(::pipe(fromChild), 0);
@@ -300,7 +312,7 @@ TEST(VelmoraEvalCli, BatchAnswersALineBeforeReadingTheNext) {
         ::dup2(fromChild[1], 1);
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        ::execl(VELMORA_EVAL_PATH, VELMORA_EVAL_PATH, "--batch", static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
     ::close(toChild[0]);
@@ -372,10 +384,8 @@ TEST(VelmoraEvalCli, AFailedWriteIsReportedWithItsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        std::vector<std::string> argv = c.args;
-        argv.insert(argv.begin(), VELMORA_EVAL_PATH);
         TempFile in(c.input), err;
-        const int status = WaitProgram(StartProgram(argv, in.fd(), full, err.fd()), 20);
+        const int status = WaitProgram(StartProgram(EvalArgv(c.args), in.fd(), full, err.fd()), 20);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
         EXPECT_EQ(err.ReadAll(), c.err);
     }
@@ -388,7 +398,7 @@ TEST(VelmoraEvalCli, AFailedReadIsReportedWithItsReason) {
     const int in = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(in, 0);
     TempFile out, err;
-    const int status = WaitProgram(StartProgram({VELMORA_EVAL_PATH, "--batch"}, in, out.fd(), err.fd()), 20);
+    const int status = WaitProgram(StartProgram(EvalArgv({"--batch"}), in, out.fd(), err.fd()), 20);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     EXPECT_EQ(err.ReadAll(), "velmora-eval: reading the cases failed: Is a directory\n");
     EXPECT_EQ(out.ReadAll(), "");
@@ -441,7 +451,7 @@ TEST(VelmoraEvalCli, BatchStopsAtTheFirstFailedWrite) {
     TempFile err;
     const pid_t yes = StartProgram({"/usr/bin/yes", "1+1"}, null, cases.write(), err.fd());
     const auto start = std::chrono::steady_clock::now();
-    const pid_t eval = StartProgram({VELMORA_EVAL_PATH, "--batch"}, cases.read(), full, err.fd());
+    const pid_t eval = StartProgram(EvalArgv({"--batch"}), cases.read(), full, err.fd());
     cases.CloseRead();
     cases.CloseWrite();
     const int status = WaitProgram(eval, 5);
@@ -480,7 +490,7 @@ TEST(VelmoraEvalCli, BatchStoppedBySignalWhileBusyLeavesWholeLines) {
         ::lseek(in.fd(), 0, SEEK_SET);
         Pipe answers;
         TempFile err;
-        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, in.fd(), answers.write(), err.fd());
+        const pid_t pid = StartProgram(EvalArgv({"--batch"}), in.fd(), answers.write(), err.fd());
         answers.CloseWrite();
         std::string out = ReadFrom(answers.read(), 100000);  // it is busy now
         ::kill(pid, signal);
@@ -499,7 +509,7 @@ TEST(VelmoraEvalCli, BatchStoppedBySignalWhileWaitingEndsAtOnce) {
         SCOPED_TRACE(signal);
         Pipe cases, answers;
         TempFile err;
-        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, cases.read(), answers.write(), err.fd());
+        const pid_t pid = StartProgram(EvalArgv({"--batch"}), cases.read(), answers.write(), err.fd());
         cases.CloseRead();
         answers.CloseWrite();
         ASSERT_EQ(::write(cases.write(), "1+1\n1+1\n1+", 10), 10);
@@ -524,7 +534,7 @@ TEST(VelmoraEvalCli, BatchEndsWhenItsReaderGoesAway) {
         ::lseek(in.fd(), 0, SEEK_SET);
         Pipe answers;
         TempFile err;
-        const pid_t pid = StartProgram({VELMORA_EVAL_PATH, "--batch"}, in.fd(), answers.write(), err.fd(), ignore);
+        const pid_t pid = StartProgram(EvalArgv({"--batch"}), in.fd(), answers.write(), err.fd(), ignore);
         answers.CloseWrite();
         const std::string out = ReadFrom(answers.read(), 1);
         EXPECT_EQ(out.substr(0, 2), "ok");

@@ -43,9 +43,9 @@ class Terminal:
             os.unlink(self.status)
         self.env = env
         # Ctrl-C reaches the shell too; it must live on to report the status.
-        command = 'trap : INT; exec 2>&1; "$0"; echo "exit $?" > "$1"; sleep 60'
+        command = 'trap : INT; exec 2>&1; s=$1; shift; "$@"; echo "exit $?" > "$s"; sleep 60'
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                  "sh", "-c", command, program, self.status)
+                  "sh", "-c", command, "sh", self.status, *program)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *args],
@@ -263,7 +263,7 @@ def unwritable_history(program, workdir, env):
 def no_terminal(program, env):
     """From a pipe, with no FORMULA, the usage error comes at once, though the
     pipe stays open."""
-    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, env=env)
     try:
         process.stdin.write(b"1+1\n")
@@ -287,7 +287,7 @@ def no_terminal(program, env):
 
 
 def main():
-    program = sys.argv[1]
+    program = sys.argv[1:]
     if shutil.which("tmux") is None:
         print("SKIPPED: tmux is not installed (scripts/install-deps.sh installs it)")
         return 77
