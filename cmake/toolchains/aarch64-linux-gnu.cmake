@@ -33,3 +33,6 @@ find_program(VELMORA_QEMU_AARCH64 qemu-aarch64)
 if(VELMORA_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_QEMU_AARCH64})
 endif()
+
+# pkg-config answers with the arm64 packages' files only (libedit).
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
