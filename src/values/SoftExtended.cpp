@@ -173,22 +173,14 @@ SoftExtended ToWhole(SoftExtended x, bool nearest) {
 
 }  // namespace
 
-SoftExtended::SoftExtended(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
+SoftExtended SoftExtended::FromSpecialDouble(std::uint64_t bits) {
     const bool negative = bits >> 63;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (field != 0 && field != 0x7FF) {  // normal: the same value with 11 more zero bits
-        sig_ = kTop | (fraction << 11);
-        se_ = static_cast<std::uint16_t>(SignBit(negative) | (field - 1023 + kBias));
-        return;
-    }
     if (field == 0x7FF) {
-        *this = fraction == 0 ? Infinity(negative) : FromBits(SignBit(negative) | kMaxField, kTop | (fraction << 11) | (kTop >> 1));
-        return;
+        return fraction == 0 ? Infinity(negative) : FromBits(SignBit(negative) | kMaxField, kTop | (fraction << 11) | (kTop >> 1));
     }
-    *this = Pack(negative, 1 - 1075, fraction, false);  // zero or subnormal
+    return Pack(negative, 1 - 1075, fraction, false);  // zero or subnormal
 }
 
 SoftExtended SoftExtended::FromInteger(std::int64_t n) {
@@ -197,7 +189,7 @@ SoftExtended SoftExtended::FromInteger(std::int64_t n) {
     return Pack(negative, 0, magnitude, false);
 }
 
-SoftExtended::operator double() const {
+double SoftExtended::SpecialToDouble() const {
     const bool negative = this->negative();
     std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0;
     double result;
