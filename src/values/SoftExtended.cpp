@@ -255,9 +255,18 @@ double SoftExtended::SpecialToDouble() const {
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
     if (BothNormal(a, b)) {
-        Unpacked ua = Unpack(a), ub = Unpack(b);
-        if (ua.exponent < ub.exponent || (ua.exponent == ub.exponent && ua.significand < ub.significand)) std::swap(ua, ub);
-        return AddMagnitudes(ua, ub, ua.negative != ub.negative);
+        // The exponent fields order the magnitudes of normal numbers.
+        if (a.exponentField() < b.exponentField() ||
+            (a.exponentField() == b.exponentField() && a.significand() < b.significand()))
+            std::swap(a, b);
+        const int d = a.exponentField() - b.exponentField();
+        const bool subtract = a.negative() != b.negative();
+        if (d < 64) {  // the exact sum or difference fits in 128 bits
+            const U128 A = U128{a.significand()} << d;
+            const U128 m = subtract ? A - b.significand() : A + b.significand();
+            return Pack(subtract && m == 0 ? false : a.negative(), b.exponentField() - kShift, m, false);
+        }
+        return AddMagnitudes(Unpack(a), Unpack(b), subtract);
     }
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
