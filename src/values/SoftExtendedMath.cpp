@@ -223,13 +223,35 @@ Dd ExpMinus1Dd(Dd t) {
     return e;
 }
 
+// Log2Dd of the last two arguments on this thread: a power of a constant
+// base (10^x is 2^(x log2 10)) asks for the same logarithm on every call,
+// also when another logarithm comes between, as in 10^(a - lg b). A zero
+// argument never reaches Log2Dd, so the empty entries match nothing.
+Dd CachedLog2Dd(SoftExtended x) {
+    struct Entry {
+        std::uint16_t signExponent = 0;
+        std::uint64_t significand = 0;
+        Dd value = {0, 0};
+    };
+    thread_local Entry recent[2];
+    thread_local int older = 0;
+    for (const Entry& e : recent)
+        if (x.signExponent() == e.signExponent && x.significand() == e.significand) return e.value;
+    Entry& e = recent[older];
+    older ^= 1;
+    e.value = Log2Dd(x);
+    e.signExponent = x.signExponent();
+    e.significand = x.significand();
+    return e.value;
+}
+
 }  // namespace
 
 SoftExtended Log2Times(SoftExtended y, SoftExtended x) {
     const bool plain = !x.isNaN() && !x.negative() && !x.isZero() && x.exponentField() != 0x7FFF &&
                        !y.isNaN() && !y.isZero() && InModerateRange(y);
     SoftExtended out;
-    if (plain && RoundSafely(dd::Multiply(ToDd(y), Log2Dd(x)), out)) return out;
+    if (plain && RoundSafely(dd::Multiply(ToDd(y), CachedLog2Dd(x)), out)) return out;
     return QuadLog2Times(y, x);
 }
 
