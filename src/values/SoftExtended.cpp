@@ -46,6 +46,13 @@ Unpacked Unpack(SoftExtended x) {
     return {x.negative(), (field == 0 ? 1 : field) - kShift, x.significand()};
 }
 
+// Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
+// the top significand bit set.
+bool BothNormal(SoftExtended a, SoftExtended b) {
+    return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
+           static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.significand() & b.significand() & kTop) != 0;
+}
+
 // Shifts a nonzero significand up to its top bit.
 void Normalise(Unpacked& u) {
     const int z = __builtin_clzll(u.significand);
@@ -58,6 +65,32 @@ void Normalise(Unpacked& u) {
 // the format: subnormal below the normal range, infinite above it. `sticky`
 // needs m to reach past the 64 bits kept.
 [[gnu::always_inline]] inline SoftExtended Pack(bool negative, int exponent, U128 m, bool sticky) {
+    // The usual case first, a normal result, in 64-bit words: m of 65 to
+    // 128 bits rounded on the bits below its top 64, or m of at most 64
+    // bits shifted up exactly.
+    const auto high = static_cast<std::uint64_t>(m >> 64);
+    const auto low = static_cast<std::uint64_t>(m);
+    if (high != 0) {
+        const int lead = __builtin_clzll(high);
+        int field = exponent + 64 - lead + kShift;
+        if (field >= 1 && field < kMaxField) {
+            // The top 64 bits, and the rest lifted so that its top bit is the half.
+            std::uint64_t kept = lead == 0 ? high : high << lead | low >> (64 - lead);
+            const std::uint64_t rest = low << lead;
+            if (rest > kTop || (rest == kTop && (sticky || (kept & 1) != 0))) {
+                if (++kept == 0) {  // carried out of the top bit
+                    kept = kTop;
+                    if (++field >= kMaxField) return Infinity(negative);
+                }
+            }
+            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), kept);
+        }
+    } else if (low != 0) {
+        const int lead = __builtin_clzll(low);
+        const int field = exponent - lead + kShift;
+        if (field >= 1 && field < kMaxField)
+            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), low << lead);
+    }
     if (m == 0) return Zero(negative);
     int shift = BitLength(m) - 64;
     int field = exponent + shift + kShift;
@@ -101,9 +134,14 @@ SoftExtended AddMagnitudes(Unpacked a, Unpacked b, bool subtract) {
     // one can be shifted right with its lost bits jammed into the lowest bit:
     // that bit lies far below the rounding position, also after a
     // cancellation, which shifts by at most one bit when bits were lost.
+    const int d = a.exponent - b.exponent;
+    if (d < 64) {  // the exact sum or difference fits in 128 bits
+        const U128 A = U128{a.significand} << d;
+        const U128 m = subtract ? A - b.significand : A + b.significand;
+        return Pack(subtract && m == 0 ? false : a.negative, b.exponent, m, false);
+    }
     const U128 A = U128{a.significand} << 62;
     U128 B = U128{b.significand} << 62;
-    const int d = a.exponent - b.exponent;
     if (d >= 126) {
         B = 1;
     } else if (d > 0) {
@@ -135,22 +173,14 @@ SoftExtended ToWhole(SoftExtended x, bool nearest) {
 
 }  // namespace
 
-SoftExtended::SoftExtended(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
+SoftExtended SoftExtended::FromSpecialDouble(std::uint64_t bits) {
     const bool negative = bits >> 63;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (field != 0 && field != 0x7FF) {  // normal: the same value with 11 more zero bits
-        sig_ = kTop | (fraction << 11);
-        se_ = static_cast<std::uint16_t>(SignBit(negative) | (field - 1023 + kBias));
-        return;
-    }
     if (field == 0x7FF) {
-        *this = fraction == 0 ? Infinity(negative) : FromBits(SignBit(negative) | kMaxField, kTop | (fraction << 11) | (kTop >> 1));
-        return;
+        return fraction == 0 ? Infinity(negative) : FromBits(SignBit(negative) | kMaxField, kTop | (fraction << 11) | (kTop >> 1));
     }
-    *this = Pack(negative, 1 - 1075, fraction, false);  // zero or subnormal
+    return Pack(negative, 1 - 1075, fraction, false);  // zero or subnormal
 }
 
 SoftExtended SoftExtended::FromInteger(std::int64_t n) {
@@ -159,7 +189,7 @@ SoftExtended SoftExtended::FromInteger(std::int64_t n) {
     return Pack(negative, 0, magnitude, false);
 }
 
-SoftExtended::operator double() const {
+double SoftExtended::SpecialToDouble() const {
     const bool negative = this->negative();
     std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0;
     double result;
@@ -224,6 +254,20 @@ SoftExtended::operator double() const {
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b)) {
+        // The exponent fields order the magnitudes of normal numbers.
+        if (a.exponentField() < b.exponentField() ||
+            (a.exponentField() == b.exponentField() && a.significand() < b.significand()))
+            std::swap(a, b);
+        const int d = a.exponentField() - b.exponentField();
+        const bool subtract = a.negative() != b.negative();
+        if (d < 64) {  // the exact sum or difference fits in 128 bits
+            const U128 A = U128{a.significand()} << d;
+            const U128 m = subtract ? A - b.significand() : A + b.significand();
+            return Pack(subtract && m == 0 ? false : a.negative(), b.exponentField() - kShift, m, false);
+        }
+        return AddMagnitudes(Unpack(a), Unpack(b), subtract);
+    }
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool infA = IsInfinity(a), infB = IsInfinity(b);
@@ -245,6 +289,9 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b))
+        return Pack(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
+                    U128{a.significand()} * b.significand(), false);
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
@@ -261,14 +308,19 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
-    const bool infA = IsInfinity(a), infB = IsInfinity(b);
-    if (infA) return infB ? DefaultNaN() : Infinity(negative);
-    if (infB) return Zero(negative);
-    if (b.isZero()) return a.isZero() ? DefaultNaN() : Infinity(negative);
-    if (a.isZero()) return Zero(negative);
+    const bool normal = BothNormal(a, b);
+    if (!normal) {
+        const bool infA = IsInfinity(a), infB = IsInfinity(b);
+        if (infA) return infB ? DefaultNaN() : Infinity(negative);
+        if (infB) return Zero(negative);
+        if (b.isZero()) return a.isZero() ? DefaultNaN() : Infinity(negative);
+        if (a.isZero()) return Zero(negative);
+    }
     Unpacked ua = Unpack(a), ub = Unpack(b);
-    Normalise(ua);
-    Normalise(ub);
+    if (!normal) {
+        Normalise(ua);
+        Normalise(ub);
+    }
     // 64 or 65 quotient bits, then one more from the remainder, and whether
     // anything is left below it.
     const U128 n = U128{ua.significand} << 64;

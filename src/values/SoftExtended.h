@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace velmora {
@@ -13,8 +14,19 @@ namespace velmora {
 class SoftExtended {
 public:
     constexpr SoftExtended() = default;
-    // From a 64-bit real: exact.
-    SoftExtended(double x);  // NOLINT: implicit, like the conversion of long double
+    // From a 64-bit real: exact. A normal one is the same value with 11 more
+    // zero bits, here; the others go through FromSpecialDouble.
+    SoftExtended(double x) {  // NOLINT: implicit, like the conversion of long double
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
+        if (field - 1 < 0x7FE) {
+            sig_ = std::uint64_t{1} << 63 | (bits << 12) >> 1;
+            se_ = static_cast<std::uint16_t>((bits >> 63) << 15 | (field - 1023 + kBias));
+        } else {
+            *this = FromSpecialDouble(bits);
+        }
+    }
     // From an integer: exact for every 64-bit integer.
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     explicit SoftExtended(I n) : SoftExtended(FromInteger(static_cast<std::int64_t>(n))) {}
@@ -37,8 +49,24 @@ public:
     }
     static SoftExtended FromInteger(std::int64_t n);
 
-    // Rounded to a 64-bit real, ties to even, subnormal range included.
-    explicit operator double() const;
+    // Rounded to a 64-bit real, ties to even, subnormal range included: a
+    // normal result here (the top 53 of the 64 significand bits, rounded on
+    // the 11 below), the others through SpecialToDouble.
+    explicit operator double() const {
+        const int own = exponentField();
+        if (own > kBias - 1022 && own < kBias + 1022 && (sig_ >> 63) != 0) {
+            std::uint64_t kept = sig_ >> 11;
+            const std::uint64_t rest = sig_ & 0x7FF;
+            if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+            // A carry out of the 53 bits lands in the exponent, as it must.
+            const std::uint64_t bits = std::uint64_t{negative()} << 63 |
+                                       ((static_cast<std::uint64_t>(own - kBias + 1022) << 52) + kept);
+            double result;
+            std::memcpy(&result, &bits, sizeof result);
+            return result;
+        }
+        return SpecialToDouble();
+    }
 
     constexpr std::uint64_t significand() const { return sig_; }
     constexpr std::uint16_t signExponent() const { return se_; }
@@ -84,6 +112,9 @@ public:
     static constexpr int kBias = 16383;
 
 private:
+    static SoftExtended FromSpecialDouble(std::uint64_t bits);
+    double SpecialToDouble() const;
+
     std::uint64_t sig_ = 0;
     std::uint16_t se_ = 0;
 };

@@ -68,13 +68,22 @@ using dd::Dd;
 constexpr Dd kLn2Dd = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
 constexpr Dd kLog2EDd = {0x1.71547652b82fep0, 0x1.777d0ffda0d24p-56};
 
-// A finite nonzero extended value in moderate range as an exact double-double.
+// 2^e for a normal 64-bit real, -1022 <= e <= 1023.
+double PowerOfTwo(int e) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double p;
+    std::memcpy(&p, &bits, sizeof p);
+    return p;
+}
+
+// A finite nonzero extended value in moderate range as an exact double-double
+// (the scaling stays in the normal range, so the products are exact).
 Dd ToDd(SoftExtended x) {
-    const int field = x.exponentField();
-    const int scale = (field == 0 ? 1 : field) - SoftExtended::kBias - 63;
+    const int scale = x.exponentField() - SoftExtended::kBias - 63;
     const std::uint64_t sig = x.significand();
-    const double hi = std::ldexp(static_cast<double>(sig & ~std::uint64_t{0x7FF}), scale);
-    const double lo = std::ldexp(static_cast<double>(sig & 0x7FF), scale);
+    const double unit = PowerOfTwo(scale);
+    const double hi = static_cast<double>(sig & ~std::uint64_t{0x7FF}) * unit;
+    const double lo = static_cast<double>(sig & 0x7FF) * unit;
     return x.negative() ? Dd{-hi, -lo} : Dd{hi, lo};
 }
 
@@ -214,13 +223,35 @@ Dd ExpMinus1Dd(Dd t) {
     return e;
 }
 
+// Log2Dd of the last two arguments on this thread: a power of a constant
+// base (10^x is 2^(x log2 10)) asks for the same logarithm on every call,
+// also when another logarithm comes between, as in 10^(a - lg b). A zero
+// argument never reaches Log2Dd, so the empty entries match nothing.
+Dd CachedLog2Dd(SoftExtended x) {
+    struct Entry {
+        std::uint16_t signExponent = 0;
+        std::uint64_t significand = 0;
+        Dd value = {0, 0};
+    };
+    thread_local Entry recent[2];
+    thread_local int older = 0;
+    for (const Entry& e : recent)
+        if (x.signExponent() == e.signExponent && x.significand() == e.significand) return e.value;
+    Entry& e = recent[older];
+    older ^= 1;
+    e.value = Log2Dd(x);
+    e.signExponent = x.signExponent();
+    e.significand = x.significand();
+    return e.value;
+}
+
 }  // namespace
 
 SoftExtended Log2Times(SoftExtended y, SoftExtended x) {
     const bool plain = !x.isNaN() && !x.negative() && !x.isZero() && x.exponentField() != 0x7FFF &&
                        !y.isNaN() && !y.isZero() && InModerateRange(y);
     SoftExtended out;
-    if (plain && RoundSafely(dd::Multiply(ToDd(y), Log2Dd(x)), out)) return out;
+    if (plain && RoundSafely(dd::Multiply(ToDd(y), CachedLog2Dd(x)), out)) return out;
     return QuadLog2Times(y, x);
 }
 
