@@ -17,8 +17,6 @@ constexpr std::uint64_t Key(std::string_view s) {
     return key;
 }
 
-constexpr Extended kTwo63 = MakeExtended(1, 63);
-
 // The argument of a trigonometric function in radians, in the extended format.
 Extended Radians(double x, double k) { return Extended(x) * Extended(k); }
 
@@ -85,26 +83,26 @@ double OneArgument(Name f, double x, double k) {
     switch (f) {
     case Name::Cos: {
         const Extended t = Radians(x, k);
-        return OutOfTrigRange(t) ? 0.0 : StoreReal(Cosine(t));
+        return OutOfTrigRange(t) ? 0.0 : StoreReal(Cos(t));
     }
     case Name::Sin: {
         const Extended t = Radians(x, k);
-        return OutOfTrigRange(t) ? 0.0 : StoreReal(Sine(t));
+        return OutOfTrigRange(t) ? 0.0 : StoreReal(Sin(t));
     }
     case Name::Tg: {
         const Extended t = Radians(x, k);
         if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
-        return StoreReal(Tangent(t));
+        return StoreReal(Tan(t));
     }
     case Name::Ctg: {
         const Extended t = Radians(x, k);
         if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
-        return StoreReal(Quotient(Cosine(t), Sine(t)));
+        return StoreReal(Quotient(Cos(t), Sin(t)));
     }
-    case Name::Arccos: return StoreReal(Angle2(CheckedSquareRoot(kOne - X * X), X) / Extended(k));
-    case Name::Arcsin: return StoreReal(Angle2(X, CheckedSquareRoot(kOne - X * X)) / Extended(k));
-    case Name::Arctg: return StoreReal(Angle2(X, kOne) / Extended(k));
-    case Name::Arcctg: return StoreReal(Angle2(kOne, X) / Extended(k));
+    case Name::Arccos: return StoreReal(Atan2(CheckedSquareRoot(kOne - X * X), X) / Extended(k));
+    case Name::Arcsin: return StoreReal(Atan2(X, CheckedSquareRoot(kOne - X * X)) / Extended(k));
+    case Name::Arctg: return StoreReal(Atan2(X, kOne) / Extended(k));
+    case Name::Arcctg: return StoreReal(Atan2(kOne, X) / Extended(k));
     case Name::Ch: {
         const Extended e = StoredExp(X);
         return StoreReal((e + Quotient(kOne, e)) / kTwo);
@@ -162,7 +160,7 @@ double Stepped(Name f, double x, double s) {
 
 double TwoArguments(Name f, double x, double s, double k) {
     if (f == Name::Log) return StoreReal(LogBase(x, s));
-    return StoreReal(Angle2(x, s) / Extended(k));
+    return StoreReal(Atan2(x, s) / Extended(k));
 }
 
 // name ::= constant | function "(" expression { "," expression } ")"

@@ -62,12 +62,6 @@ Extended Exp(Extended t) {
     return ScaleByTwo(twoF, static_cast<int>(WholeToInt64(scale)));
 }
 
-Extended Angle2(Extended y, Extended x) { return Atan2(y, x); }
-
-Extended Sine(Extended x) { return Sin(x); }
-Extended Cosine(Extended x) { return Cos(x); }
-Extended Tangent(Extended x) { return Tan(x); }
-
 Extended CheckedSquareRoot(Extended x) {
     if (x < Extended(0.0)) RaiseFloatFault(FloatFault::InvalidOperation);
     return SquareRoot(x);

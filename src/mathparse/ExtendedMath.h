@@ -31,13 +31,6 @@ Extended LogBaseE80(Extended y);
 Extended NaturalLog(Extended x);
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
 Extended Exp(Extended t);
-// The angle of the point (x, y), from -pi to pi; Angle2(0, 0) = 0.
-Extended Angle2(Extended y, Extended x);
-// Sine, cosine and tangent with the argument reduced by pi exactly, for
-// magnitudes below 2^63.
-Extended Sine(Extended x);
-Extended Cosine(Extended x);
-Extended Tangent(Extended x);
 // Square root; a negative x is an invalid operation.
 Extended CheckedSquareRoot(Extended x);
 // Raises the fault of a zero divisor: invalid operation for 0/0, else
@@ -54,7 +47,6 @@ inline Extended Quotient(Extended x, Extended y) {
 // inverse hyperbolic functions (not the 80-bit value nearest to e):
 // sign and exponent 0x4000, significand 0xADF85458A2BB465D.
 constexpr Extended kE80 = MakeExtended(0xADF85458A2BB465DULL, -62);
-constexpr Extended kOne = MakeExtended(1, 0);
 constexpr Extended kTwo = MakeExtended(2, 0);
 
 }  // namespace velmora::mathparse

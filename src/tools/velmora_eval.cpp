@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "links/EventLink.h"
-#include "links/MessageBox.h"
 #include "tools/BatchMode.h"
 #include "tools/EvalOptions.h"
 #include "tools/FdOutput.h"
@@ -142,7 +141,7 @@ int RunSingle(const EvalOptions& options, const EvalSettings& settings) {
     if (result.kind == CaseKind::Ok) return WriteOut(result.text + '\n', "result", 0);
     // On standard error, so that a result captured from standard output is
     // never an error text.
-    std::fputs((TerminalText(result.text) + '\n').c_str(), stderr);
+    std::fputs((result.Message() + '\n').c_str(), stderr);
     return kExitFailed;
 }
 

@@ -59,6 +59,10 @@ constexpr const char* kExtendedBackend = "portable";
 constexpr const char* kExtendedBackend = "x87";
 #endif
 
+// Constants the core computes with.
+constexpr Extended kOne = MakeExtended(1, 0);
+constexpr Extended kTwo63 = MakeExtended(1, 63);  // the end of the 64-bit integer range
+
 // Nearest 64-bit signed integer, ties to even; outside that range an invalid operation.
 std::int64_t RoundToInt64(Extended x);
 // Rounded toward zero to a 64-bit signed integer; outside that range an invalid operation.

@@ -4,8 +4,6 @@
 namespace velmora {
 
 namespace {
-constexpr Extended kTwo63 = MakeExtended(1, 63);
-
 bool WithinInt64(Extended whole) { return whole >= -kTwo63 && whole < kTwo63; }
 }  // namespace
 

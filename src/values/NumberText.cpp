@@ -89,9 +89,7 @@ constexpr Extended kPow10Big[10] = {
 
 // The extended constant nearest to 0.1.
 constexpr Extended kTenth = MakeExtended(0xCCCCCCCCCCCCCCCDULL, -67);
-constexpr Extended kOne = MakeExtended(1, 0);
 constexpr Extended kTen = MakeExtended(10, 0);
-constexpr Extended kTwo63 = MakeExtended(1, 63);
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
