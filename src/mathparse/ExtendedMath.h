@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "values/Extended.h"
+#include "values/arithmetic/Extended.h"
 
 namespace velmora::mathparse {
 

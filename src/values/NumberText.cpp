@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "values/Extended.h"
+#include "values/arithmetic/Extended.h"
 #include "values/FloatFault.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "values/Extended.h"
+#include "values/arithmetic/Extended.h"
 #include "values/FloatFault.h"
 #include "values/NumberText.h"
 

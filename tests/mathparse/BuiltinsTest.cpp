@@ -6,7 +6,7 @@
 
 #include "EngineTestSupport.h"
 #include "mathparse/Builtins.h"
-#include "values/Extended.h"
+#include "values/arithmetic/Extended.h"
 #include "values/NumberText.h"
 
 namespace velmora::testing {

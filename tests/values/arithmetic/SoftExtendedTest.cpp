@@ -2,7 +2,7 @@
 // to even, subnormals, overflow, and the rounding to a 64-bit real. The
 // expected encodings are what the x87 processor gives (BackendIdentityTest
 // compares the two at random on x86).
-#include "values/SoftExtended.h"
+#include "values/arithmetic/SoftExtended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #if defined(__i386__) || defined(__x86_64__)
-#include "values/ExtendedX87.h"
+#include "values/arithmetic/ExtendedX87.h"
 // Built on every x86 processor, so that the portable backend can be checked
 // against it in one program.
 

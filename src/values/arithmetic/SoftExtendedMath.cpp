@@ -3,7 +3,7 @@
 // of the exact binary128 value of the argument, rounded once to the
 // extended format. Built with g++ (clang 14 gets no binary128 functions from
 // glibc's headers), so that on x86 the x87 backend can be checked against it.
-#include "values/SoftExtended.h"
+#include "values/arithmetic/SoftExtended.h"
 
 #if defined(__clang__) && defined(VELMORA_EXTENDED_PORTABLE)
 #error "the portable backend needs g++: clang 14 gets no binary128 functions from glibc's headers"
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <math.h>
 
-#include "values/DoubleDouble.h"
+#include "values/arithmetic/DoubleDouble.h"
 
 namespace velmora {
 

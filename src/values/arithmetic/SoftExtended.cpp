@@ -1,4 +1,4 @@
-#include "values/SoftExtended.h"
+#include "values/arithmetic/SoftExtended.h"
 
 #include <cmath>
 #include <cstring>

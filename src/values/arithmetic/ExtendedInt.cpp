@@ -1,4 +1,4 @@
-#include "values/Extended.h"
+#include "values/arithmetic/Extended.h"
 #include "values/FloatFault.h"
 
 namespace velmora {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "values/ExtendedX87.h"
-#include "values/SoftExtended.h"
+#include "values/arithmetic/ExtendedX87.h"
+#include "values/arithmetic/SoftExtended.h"
 
 namespace velmora {
 namespace {

@@ -35,7 +35,7 @@
 #endif
 
 #if defined(VELMORA_EXTENDED_PORTABLE)
-#include "values/SoftExtended.h"
+#include "values/arithmetic/SoftExtended.h"
 namespace velmora {
 using Extended = SoftExtended;
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
@@ -43,7 +43,7 @@ constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
 }
 }  // namespace velmora
 #else
-#include "values/ExtendedX87.h"
+#include "values/arithmetic/ExtendedX87.h"
 namespace velmora {
 using Extended = long double;
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { return MakeX87(significand, exponent); }
