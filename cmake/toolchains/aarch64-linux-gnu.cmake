@@ -34,5 +34,5 @@ if(VELMORA_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELMORA_QEMU_AARCH64})
 endif()
 
-# pkg-config answers with the arm64 packages' files only (libedit).
+# pkg-config answers with the arm64 packages' files only (libedit, MPFR).
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
