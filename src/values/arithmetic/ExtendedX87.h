@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "values/arithmetic/SoftExtended.h"
+
 static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the x87 backend needs the processor's 80-bit extended format");
 
@@ -66,6 +68,27 @@ inline std::uint64_t Significand(long double x) {
 }
 
 inline long double SquareRoot(long double x) { return __builtin_sqrtl(x); }
+
+// The same 80 bits in the portable type, and back: exact both ways, so that
+// both backends can share code written for the portable type.
+inline SoftExtended ToSoftExtended(long double x) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::uint64_t significand;
+    std::memcpy(&significand, bytes, sizeof significand);
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(bytes[9] << 8 | bytes[8]), significand);
+}
+inline long double FromSoftExtended(SoftExtended x) {
+    unsigned char bytes[sizeof(long double)] = {};
+    const std::uint64_t significand = x.significand();
+    const std::uint16_t signExponent = x.signExponent();
+    std::memcpy(bytes, &significand, sizeof significand);
+    bytes[8] = static_cast<unsigned char>(signExponent & 0xFF);
+    bytes[9] = static_cast<unsigned char>(signExponent >> 8);
+    long double result;
+    std::memcpy(&result, bytes, sizeof result);
+    return result;
+}
 
 long double Log2Times(long double y, long double x);
 long double Exp2Minus1(long double f);

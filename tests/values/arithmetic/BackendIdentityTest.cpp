@@ -21,22 +21,8 @@ namespace {
 
 using Soft = SoftExtended;
 
-Soft ToSoft(long double x) {
-    std::uint64_t sig;
-    std::uint16_t se;
-    std::memcpy(&sig, &x, sizeof sig);
-    std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, sizeof se);
-    return Soft::FromBits(se, sig);
-}
-
-long double FromSoft(Soft x) {
-    long double v = 0;
-    const std::uint64_t sig = x.significand();
-    const std::uint16_t se = x.signExponent();
-    std::memcpy(&v, &sig, sizeof sig);
-    std::memcpy(reinterpret_cast<char*>(&v) + 8, &se, sizeof se);
-    return v;
-}
+Soft ToSoft(long double x) { return ToSoftExtended(x); }
+long double FromSoft(Soft x) { return FromSoftExtended(x); }
 
 std::string Hex(std::uint16_t se, std::uint64_t sig) {
     char text[40];
