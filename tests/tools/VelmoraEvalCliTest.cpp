@@ -168,17 +168,21 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
 }
 
 // A session fed from a pipe: no prompt, a failed line again above its marker.
+// From a pipe: answers alone on standard output, all else on standard
+// error; CR LF line ends and a byte-order mark at the start are taken off.
 TEST(VelmoraEvalCli, InteractiveFromAPipe) {
     const ProgramRun run = Eval({"--default", "1", "-i"},
-                                "2+3\n%0*2\n\n2+*3\n%0\n:degrees\nsin(90)\n:fixed 6,2\n1/3\n"
-                                ":plain\n:fixed 300\n:help me\nДом+中\n:quit\n1+1\n");
+                                "\xEF\xBB\xBF" "2+3\r\n%0*2\n\n# a comment\n2+*3\n%0\nquit\n"
+                                ":degrees\r\nsin(90)\n:fixed 6,2\n1/3\n:plain\n:fixed 300\n"
+                                ":help me\nДом+中\n:quit\n1+1\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "5\n10\n"
-                       "2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
-                       "1\n"  // %0 after a failure: the default
-                       "angles in degrees\n1\n"
-                       "answers with 2 decimals, at least 6 characters wide\n  0.33\n"
+                       "10\n"  // %0 after a failure: the last answer
+                       "1\n  0.33\n");
+    EXPECT_EQ(run.err, "2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
+                       "to end the session, type :quit or press Ctrl-D\n"
+                       "angles in degrees\n"
+                       "answers with 2 decimals, at least 6 characters wide\n"
                        "answers printed plainly\n"
                        ":fixed wants W,P, two integers\n"
                        "this command takes no value (see :help)\n"

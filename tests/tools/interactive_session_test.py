@@ -136,8 +136,8 @@ def first_session(program, workdir, env):
         marker_under(rows, "*")
         check(rows[2:4] == [SYNTAX, WHERE + "1:3"], "the syntax error message", rows)
 
-        # After the failure %0 is the default again.
-        check(term.enter("%0+1") == ["> %0+1", "1", ">"], "%0 after an error", term.screen())
+        # A line that fails leaves %0 as it was.
+        check(term.enter("%0+1") == ["> %0+1", "21", ">"], "%0 after an error", term.screen())
 
         rows = term.enter("lg(0)")
         marker_under(rows, ")")
@@ -164,8 +164,8 @@ def first_session(program, workdir, env):
         before = len(term.prompts(term.screen()))
         term.keys("C-r")
         term.type("%0+")
-        term.wait("the line found by Ctrl-R", lambda s: s if "bck:%0+" in s and
-                  s[s.index("bck:%0+") - 1] == "> %0+1" else None)
+        term.wait("the line found by Ctrl-R",
+                  lambda s: s if "(search)'%0+': %0+1" in s else None)
         term.keys("Enter")
         rows = term.answer(before)
         check(rows[-2:] == ["2", ">"], "Ctrl-R, Enter runs %0+1 again", rows)
@@ -247,12 +247,11 @@ def unwritable_history(program, workdir, env):
     env = dict(env, XDG_STATE_HOME=blocker)
     term = Terminal(program, workdir, env)
     try:
-        term.wait("the prompt", lambda s: s if s[0] == ">" else None)
-        rows = term.enter("1+1")
-        report = "".join(rows[1:-2])  # it may take more than one row
+        screen = term.wait("the prompt", lambda s: s if term.prompts(s) else None)
+        report = "".join(screen[:term.prompts(screen)[0]])  # it may take more than one row
         check(report.startswith("velmora-eval: the history cannot be kept in " + blocker),
-              "the report", rows)
-        check(rows[-2] == "2", "the answer after the report", rows)
+              "the report before the first prompt", screen)
+        check(term.enter("1+1") == ["> 1+1", "2", ">"], "the answer", term.screen())
         check(term.enter("2+2") == ["> 2+2", "4", ">"], "no second report", term.screen())
         term.keys("C-d")
         check(term.exit_status() == "exit 0", "Ctrl-D")
