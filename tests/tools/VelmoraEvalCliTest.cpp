@@ -72,7 +72,16 @@ const std::vector<SingleCase> kSingle = {
     {{"%0"}, 0, "0\n"},
     {{"--default", "2.5", "%0"}, 0, "2.5\n"},
     {{"--default=-1e3", "%0*2"}, 0, "-2000\n"},
-    {{"--default", "1,5", "%0"}, 0, "15\n"},  // read with the lenient scanner
+    {{"--default", "1,5", "%0"}, 2, "",
+     "velmora-eval: --default wants a number, not '1,5' (see velmora-eval --help)\n"},
+    {{"--default", "nan", "%0"}, 2, "",
+     "velmora-eval: --default wants a number, not 'nan' (see velmora-eval --help)\n"},
+    {{"--integer", "3e9"}, 0, "-1294967296\n"},  // the low 32 bits of the rounded integer
+    {{"-2+3"}, 2, "",
+     "velmora-eval: '-2+3' is no option: put -- before a FORMULA that starts with -, as in "
+     "velmora-eval -- '-2+3'\n"},
+    {{"sin(30)", "--degrees"}, 2, "",
+     "velmora-eval: options go before FORMULA: '--degrees' (see velmora-eval --help)\n"},
     {{"%1", "1,5"}, 0, "15\n"},               // ARGs reach the engine as texts
     {{"%1", "5 км"}, 0, "5\n"},
     {{"%2 - %1", "1", "-90"}, 0, "-91\n"},
