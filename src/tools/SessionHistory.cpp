@@ -174,7 +174,9 @@ void SessionHistory::Load() {
         return;
     }
     for (const std::string& line : lines) Enter(line);
-    if (faccessat(directoryFd_, kFileName, W_OK, AT_EACCESS) != 0) {
+    // Read-only by its mode (which binds even a user who could write it) or
+    // for this user.
+    if ((st.st_mode & S_IWUSR) == 0 || faccessat(directoryFd_, kFileName, W_OK, AT_EACCESS) != 0) {
         GiveUp("the history " + path_ + " is read-only; it is left as it is", 0);
         return;
     }
