@@ -14,105 +14,10 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 20  # seconds for anything to show; the sanitizer build is slow
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-SYNTAX = "Ошибка синтаксиса в элементе MathParser"
-CALC = "Ошибка вычисления в элементе MathParser"
-WHERE = "Обнаружена в строке:позиции - "
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message, screen=None):
-    if not condition:
-        raise Failure(message + ("\n--- screen ---\n" + "\n".join(screen) if screen else ""))
-
-
-class Terminal:
-    """One session of velmora-eval in a tmux pane of its own tmux server."""
-
-    count = 0
-
-    def __init__(self, program, workdir, env, width=100, height=50):
-        Terminal.count += 1
-        self.socket = os.path.join(workdir, "tmux%d.sock" % Terminal.count)
-        self.status = os.path.join(workdir, "status")
-        if os.path.exists(self.status):
-            os.unlink(self.status)
-        self.env = env
-        # Ctrl-C reaches the shell too; it must live on to report the status.
-        command = 'trap : INT; exec 2>&1; s=$1; shift; "$@"; echo "exit $?" > "$s"; sleep 60'
-        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                  "sh", "-c", command, "sh", self.status, *program)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *args],
-                              env=self.env, check=True, capture_output=True,
-                              text=True).stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       capture_output=True)
-
-    def screen(self):
-        return [row.rstrip() for row in self.tmux("capture-pane", "-p", "-S", "-").split("\n")]
-
-    def wait(self, what, probe):
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            screen = self.screen()
-            found = probe(screen)
-            if found is not None:
-                return found
-            if time.monotonic() > deadline:
-                raise Failure("gave up waiting for " + what + "\n--- screen ---\n" +
-                              "\n".join(screen))
-            time.sleep(0.05)
-
-    def type(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def keys(self, *keys):
-        self.tmux("send-keys", *keys)
-
-    def prompts(self, screen):
-        return [i for i, row in enumerate(screen) if row.startswith(">")]
-
-    def enter(self, line):
-        """Types a line and Enter; returns the rows from the typed line to the
-        next empty prompt (both included) once that prompt is there."""
-        before = len(self.prompts(self.screen()))
-        self.type(line)
-        self.keys("Enter")
-        return self.answer(before)
-
-    def answer(self, prompts_before):
-        def probe(screen):
-            prompts = self.prompts(screen)
-            if len(prompts) <= prompts_before or screen[prompts[-1]] != ">":
-                return None
-            return screen[prompts[-2]:prompts[-1] + 1]
-        return self.wait("the answer and a new prompt", probe)
-
-    def exit_status(self):
-        deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(self.status) or not open(self.status).read().endswith("\n"):
-            if time.monotonic() > deadline:
-                raise Failure("the session did not end\n" + "\n".join(self.screen()))
-            time.sleep(0.05)
-        return open(self.status).read().strip()
-
-
-def marker_under(rows, character):
-    """The marker line is right under the typed line, "^" under `character`,
-    counted in screen columns (the characters in front are one column each)."""
-    typed, marker = rows[0], rows[1]
-    check(marker.strip() == "^", "no marker under %r" % typed, rows)
-    check(marker.index("^") == typed.index(character),
-          "the marker under %r stands at column %d, not under %r at column %d" %
-          (typed, marker.index("^"), character, typed.index(character)), rows)
+from session_terminal import (TIMEOUT, SYNTAX, CALC, WHERE, Failure, check, Terminal,
+                              marker_under, session_env)
 
 
 def first_session(program, workdir, env):
@@ -291,12 +196,8 @@ def main():
         print("SKIPPED: tmux is not installed (scripts/install-deps.sh installs it)")
         return 77
     with tempfile.TemporaryDirectory() as workdir:
-        home = os.path.join(workdir, "home")
-        os.mkdir(home)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_STATE_HOME", "TMUX", "EDITRC")}
-        env.update(HOME=home, LANG="C.UTF-8", TERM="xterm")
-        env.pop("LC_ALL", None)
+        env = session_env(workdir)
+        home = env["HOME"]
         try:
             no_terminal(program, env)
             first_session(program, workdir, env)
