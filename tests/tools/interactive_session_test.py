@@ -164,6 +164,70 @@ def unwritable_history(program, workdir, env):
         term.close()
 
 
+def signals(program, workdir, env):
+    """A signal sent to the session alone stays with it: its parent shell,
+    which traps SIGINT and would die of SIGTERM, goes on. SIGINT drops the
+    line being typed; SIGTERM and SIGHUP end the session, its lines saved."""
+    parent = 'trap "echo parent-trapped" INT; "$@"; echo "after $?"'
+    for name, signal, status in (("SIGTERM", 15, 143), ("SIGHUP", 1, 129)):
+        term = Terminal(["bash", "-c", parent, "bash"] + program, workdir, env)
+        try:
+            term.wait_prompt()
+            pid = term.session_pid()
+            check(term.enter("%d+1" % signal)[-2] == str(signal + 1), "a line", term.screen())
+            term.type("7*7")
+            term.wait("the typed line", lambda s: s if s[term.prompts(s)[-1]] == "> 7*7" else None)
+            before = len(term.prompts(term.screen()))
+            os.kill(pid, 2)
+            term.wait("a new prompt", lambda s: s if len(term.prompts(s)) > before and
+                      s[term.prompts(s)[-1]] == ">" else None)
+            check(term.enter("%0*2")[-2] == str(2 * (signal + 1)), "after SIGINT", term.screen())
+            os.kill(pid, signal)
+            screen = term.wait("the parent going on",
+                               lambda s: s if any(r.startswith("after") for r in s) else None)
+            check("after %d" % status in screen, name + ": the exit status", screen)
+            check("parent-trapped" not in screen, name + ": the parent got a signal", screen)
+        finally:
+            term.close()
+        history = os.path.join(env["HOME"], ".local", "state", "velmora", "history")
+        lines = history_file_lines(history)
+        check("%0*2" in lines and "7*7" not in lines, name + ": the history %r" % lines[-3:])
+
+
+def answers_apart(program, workdir, env):
+    """Standard output redirected: the answers go there alone; prompt, line,
+    marker and errors stay on the terminal. A failed write of an answer is
+    said, and ends the session with 3."""
+    answers = os.path.join(workdir, "answers.txt")
+    term = Terminal(program, workdir, env, stdout=answers)
+    try:
+        term.wait_prompt()
+        check(term.enter("1+1") == ["> 1+1", ">"], "the answer is not on the terminal",
+              term.screen())
+        rows = term.enter("2+*3")
+        marker_under(rows, "*")
+        check(rows[2:4] == [SYNTAX, WHERE + "1:3"], "the error on the terminal", rows)
+        check(term.enter(":degrees")[-2] == "angles in degrees", "a notice", term.screen())
+        term.enter("sin(90)")
+        term.keys("C-d")
+        check(term.exit_status() == "exit 0", "Ctrl-D")
+    finally:
+        term.close()
+    with open(answers) as f:
+        check(f.read() == "2\n1\n", "the answers file")
+
+    term = Terminal(program, workdir, env, stdout="/dev/full")
+    try:
+        term.wait_prompt()
+        term.type("1+1")
+        term.keys("Enter")
+        term.wait("the report", lambda s: s if "velmora-eval: writing the answer failed: "
+                  "No space left on device" in s else None)
+        check(term.exit_status() == "exit 3", "the exit status after a failed write")
+    finally:
+        term.close()
+
+
 def no_terminal(program, env):
     """From a pipe, with no FORMULA, the usage error comes at once, though the
     pipe stays open."""
@@ -213,6 +277,8 @@ def main():
             check(os.path.exists(os.path.join(state, "velmora", "history")),
                   "XDG_STATE_HOME was not used")
             unwritable_history(program, workdir, env)
+            signals(program, workdir, env)
+            answers_apart(program, workdir, env)
         except Failure as failure:
             print("FAIL: %s" % failure)
             return 1
