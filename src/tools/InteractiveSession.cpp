@@ -95,6 +95,7 @@ private:
     bool Handle(std::string_view line);
     void Evaluate(const std::string& line);
     void Answer(const std::string& text);
+    bool Flushed();
     void Notice(const char* text);
     void Point(const std::string& line, std::size_t index);
 
@@ -107,6 +108,9 @@ private:
     std::unique_ptr<SessionHistory> history_;
     std::unique_ptr<LineEditor> editor_;
     std::FILE* screen_ = stderr;
+    // The answers; from a pipe they go out in blocks, before each wait for
+    // more input, and before anything is said on standard error.
+    FdOutput out_{STDOUT_FILENO};
     int writeError_ = 0;
 };
 
@@ -143,10 +147,10 @@ int Session::RunEditor() {
 
 // Lines from a pipe or a file: read in blocks, as long as a batch's lines.
 int Session::RunPipe() {
-    LineReader reader(STDIN_FILENO, kMaxBatchLine + 1);
+    LineReader reader(STDIN_FILENO, kMaxBatchLine + 1, [this] { return Flushed(); });
     std::string_view line;
     bool tooLong = false, first = true;
-    while (reader.Next(line, tooLong)) {
+    while (!out_.Failed() && reader.Next(line, tooLong)) {
         if (first && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
             line.remove_prefix(kByteOrderMark.size());
         }
@@ -157,10 +161,9 @@ int Session::RunPipe() {
             continue;
         }
         if (Trim(line).empty()) continue;
-        const bool more = Handle(line);
-        if (writeError_ != 0) return 3;
-        if (!more) return 0;
+        if (!Handle(line)) break;
     }
+    if (!Flushed()) return 3;
     if (reader.Failed()) {
         std::fprintf(stderr, "velmora-eval: reading the input failed: %s\n",
                      std::strerror(reader.Error()));
@@ -249,21 +252,29 @@ void Session::Evaluate(const std::string& line) {
 // standard error, so that standard output holds the answers only.
 void Session::Answer(const std::string& text) {
     std::fflush(screen_);
-    FdOutput out(STDOUT_FILENO);
-    out.Append(text);
-    out.EndLine();
-    out.Flush();
-    if (!out.Failed()) return;
-    writeError_ = out.Error();
+    out_.Append(text);
+    out_.EndLine();
+    if (editor_) Flushed();
+}
+
+// Writes out the answers held; false when that failed, which is then said.
+bool Session::Flushed() {
+    if (writeError_ != 0) return false;
+    out_.Flush();
+    if (!out_.Failed()) return true;
+    writeError_ = out_.Error();
     std::fprintf(stderr, "velmora-eval: writing the answer failed: %s\n", std::strerror(writeError_));
+    return false;
 }
 
 void Session::Notice(const char* text) {
+    Flushed();
     std::fflush(screen_);
     std::fputs(text, stderr);
 }
 
 void Session::Point(const std::string& line, std::size_t index) {
+    Flushed();
     if (editor_) {
         // Under the line as the editor showed it.
         std::fputs(ErrorMarker(line, index, LineEditor::kPromptWidth, editor_->Columns()).c_str(),

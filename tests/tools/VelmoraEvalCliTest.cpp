@@ -199,6 +199,17 @@ TEST(VelmoraEvalCli, InteractiveFromAPipe) {
                        "the engine reads Windows-1251 (Cyrillic), which lacks this character\n");
 }
 
+// From a pipe the answers go out in blocks, yet in their place among the
+// errors when both go to one file; a line longer than a batch line is said
+// and skipped.
+TEST(VelmoraEvalCli, InteractiveFromAPipeKeepsAnswersAndErrorsInOrder) {
+    TempFile in("1+1\n2+*3\n" + std::string(1024 * 1024 + 1, '1') + "\n3+3\n"), both;
+    const int status = WaitProgram(StartProgram(EvalArgv({"-i"}), in.fd(), both.fd(), both.fd()), 20);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(both.ReadAll(), "2\n2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
+                              "velmora-eval: the line is longer than 1048576 bytes\n6\n");
+}
+
 TEST(VelmoraEvalCli, VersionIsTheProjectVersion) {
     const ProgramRun run = Eval({"--version"});
     EXPECT_EQ(run.exitCode, 0);
@@ -394,6 +405,7 @@ TEST(VelmoraEvalCli, AFailedWriteIsReportedWithItsReason) {
         {{"--version"}, "", "velmora-eval: writing the version failed: No space left on device\n"},
         {{"1+1"}, "", "velmora-eval: writing the result failed: No space left on device\n"},
         {{"--batch"}, "1+1\n", "velmora-eval: writing the answers failed: No space left on device\n"},
+        {{"-i"}, "1+1\n2+2\n", "velmora-eval: writing the answer failed: No space left on device\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
