@@ -76,9 +76,11 @@ LineEditor::~LineEditor() { el_end(editor_); }
 
 void LineEditor::BindKeys() {
     for (const Binding& b : kBindings) el_set(editor_, EL_BIND, b.keys, b.function, nullptr);
-    el_set(editor_, EL_ADDFN, "velmora-complete", "complete a name or command", OnTab);
+    // Through the wide interface: the narrow one copies the names and never
+    // frees the copies.
+    el_wset(editor_, EL_ADDFN, L"velmora-complete", L"complete a name or command", OnTab);
     el_set(editor_, EL_BIND, "^I", "velmora-complete", nullptr);
-    el_set(editor_, EL_ADDFN, "velmora-search", "search the history", OnSearch);
+    el_wset(editor_, EL_ADDFN, L"velmora-search", L"search the history", OnSearch);
     el_set(editor_, EL_BIND, "^R", "velmora-search", nullptr);
 }
 
