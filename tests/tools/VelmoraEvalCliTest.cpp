@@ -182,7 +182,7 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
 TEST(VelmoraEvalCli, InteractiveFromAPipe) {
     const ProgramRun run = Eval({"--default", "1", "-i"},
                                 "\xEF\xBB\xBF" "2+3\r\n%0*2\n\n# a comment\n2+*3\n%0\nquit\n"
-                                ":degrees\r\nsin(90)\n:fixed 6,2\n1/3\n:plain\n:fixed 300\n"
+                                ":degrees\r\nsin(90)\n:fixed 6,2\n1/3\n:plain\n:fixed 300\n:fixed 300,300\n"
                                 ":help me\nДом+中\n:quit\n1+1\n");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "5\n10\n"
@@ -194,6 +194,7 @@ TEST(VelmoraEvalCli, InteractiveFromAPipe) {
                        "answers with 2 decimals, at least 6 characters wide\n"
                        "answers printed plainly\n"
                        ":fixed wants W,P, two integers\n"
+                       "answers with 216 decimals, at least 255 characters wide\n"
                        "this command takes no value (see :help)\n"
                        "Дом+中\n    ^\n"
                        "the engine reads Windows-1251 (Cyrillic), which lacks this character\n");
