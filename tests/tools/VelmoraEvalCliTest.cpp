@@ -171,9 +171,11 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
     EXPECT_EQ(run.err, "");
     for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--interactive", "--help",
                              "--version", "FORMULA", "ARG", "TAB", "\\t", "\\r", "\\n", "\\\\",
-                             "ok ", "syntax ", "calc ", "usage ", "Exit status"}) {
+                             "ok ", "syntax ", "calc ", "usage ", "Exit status", "-h, --help",
+                             "-V, --version", "low 32 bits", "1000 lines"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+    EXPECT_EQ(Eval({"-h"}).out, run.out);
 }
 
 // A session fed from a pipe: no prompt, a failed line again above its marker.
@@ -212,9 +214,11 @@ TEST(VelmoraEvalCli, InteractiveFromAPipeKeepsAnswersAndErrorsInOrder) {
 }
 
 TEST(VelmoraEvalCli, VersionIsTheProjectVersion) {
-    const ProgramRun run = Eval({"--version"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "velmora-eval " VELMORA_VERSION "\n");
+    for (const char* option : {"--version", "-V"}) {
+        const ProgramRun run = Eval({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "velmora-eval " VELMORA_VERSION "\n");
+    }
 }
 
 // One input line per case, the expected answer line beside it; "usage " alone
