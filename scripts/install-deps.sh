@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libedit-dev tmux libmpfr-dev
+  libedit-dev libbsd-dev tmux libmpfr-dev
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core fontconfig
@@ -24,7 +24,7 @@ if [ "${VELMORA_ARM64:-}" = 1 ]; then
   # (scripts/test-arm64.sh); the arm64 libraries come from Debian's multiarch
   # archive, which the architecture arm64 opens.
   packages+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
-  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64 libmpfr-dev:arm64)
+  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64 libbsd-dev:arm64 libmpfr-dev:arm64)
 fi
 if [ "${VELMORA_FUZZ:-}" = 1 ]; then
   # clang with its libFuzzer and sanitizer runtimes.

@@ -50,10 +50,13 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
     };
 
     std::string_view line;
-    bool tooLong = false;
+    bool tooLong = false, first = true;
     // A failed write or a stop signal ends the run before the next line.
     while (!out.Failed() && StopSignal() == 0 && reader.Next(line, tooLong)) {
         SetIdle(false);
+        // A UTF-8 byte-order mark at the very start is no part of the case.
+        if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        first = false;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (tooLong || line.size() > kMaxBatchLine) {
             usage("line longer than 1048576 bytes");

@@ -68,9 +68,17 @@ std::string MarkerAt(int column) {
 
 }  // namespace
 
+int ColumnAfter(std::string_view text, int column) {
+    for (const std::string_view ch : Characters(text)) column = Advance(ch, column);
+    return column;
+}
+
 std::string ErrorMarker(std::string_view line, std::size_t index, int promptWidth, int columns) {
     const std::vector<std::string_view> chars = Characters(line);
     if (index > chars.size()) index = chars.size();
+    // A mark that combines with the character before it takes no column of
+    // its own: the marker goes under that character.
+    while (index > 0 && index < chars.size() && Advance(chars[index], 0) == 0) --index;
 
     int column = promptWidth, markerColumn = promptWidth;
     for (std::size_t i = 0; i < chars.size(); ++i) {

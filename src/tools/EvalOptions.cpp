@@ -35,6 +35,44 @@ bool ParseFixed(std::string_view s, EvalOptions& options) {
            ParseInteger(s.substr(comma + 1), options.decimals);
 }
 
+// The options, as the command line may spell them.
+bool IsOptionName(std::string_view arg) {
+    static constexpr std::string_view kNames[] = {
+        "--degrees", "--integer", "--interactive", "-i", "--batch", "--help", "-h",
+        "--version", "-V",        "--default",     "--fixed",
+    };
+    const std::string_view name = arg.substr(0, arg.find('='));
+    for (const std::string_view n : kNames) {
+        if (name == n) return true;
+    }
+    return false;
+}
+
+// A number as a person writes one: an optional sign, digits with at most one
+// decimal point, an optional exponent. Not "nan", "inf" or an empty text,
+// which the lenient scanner would read as something.
+bool IsNumberText(std::string_view s) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
 std::string Hint(std::string_view what, std::string_view arg) {
     std::string s(what);
     s += " '";
@@ -47,13 +85,21 @@ std::string Hint(std::string_view what, std::string_view arg) {
 bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
                       std::string& error) {
     int i = 1;
+    bool ended = false;  // by "--"
     for (; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--") {
             ++i;
+            ended = true;
             break;
         }
         if (arg.size() < 2 || arg[0] != '-') break;  // FORMULA; "-" alone is one too
+        const bool letter = (arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z');
+        if (!letter && arg[1] != '-') {
+            error = "'" + std::string(arg) + "' is no option: put -- before a FORMULA that starts "
+                    "with -, as in velmora-eval -- '" + std::string(arg) + "'";
+            return false;
+        }
 
         // --name or --name=value
         const std::size_t eq = arg.find('=');
@@ -82,11 +128,15 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
             options.interactive = true;
         } else if (name == "--batch") {
             options.batch = true;
-        } else if (name == "--help") {
+        } else if (name == "--help" || name == "-h") {
             options.help = true;
-        } else if (name == "--version") {
+        } else if (name == "--version" || name == "-V") {
             options.version = true;
         } else if (name == "--default") {
+            if (!IsNumberText(value)) {
+                error = Hint("--default wants a number, not", value);
+                return false;
+            }
             options.hasDefault = true;
             options.defaultText = value;
         } else if (name == "--fixed") {
@@ -100,7 +150,14 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
             return false;
         }
     }
-    for (; i < argc; ++i) options.positional.emplace_back(argv[i]);
+    for (; i < argc; ++i) {
+        // An ARG that spells an option was surely meant as one.
+        if (!ended && !options.positional.empty() && IsOptionName(argv[i])) {
+            error = Hint("options go before FORMULA:", argv[i]);
+            return false;
+        }
+        options.positional.emplace_back(argv[i]);
+    }
     return true;
 }
 

@@ -72,6 +72,7 @@ void FormulaRunner::ArgText(TData& answer, std::uint16_t index) {
 void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     answered_ = true;
     result_->kind = CaseKind::Ok;
+    result_->value = AsReal(v);
     if (settings_.fixed) {
         result_->text = RealToFixedText(AsReal(v), settings_.width, settings_.decimals);
     } else if (v.Kind == dtReal) {

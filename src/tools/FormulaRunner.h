@@ -29,6 +29,8 @@ struct CaseResult {
     // Ok: the result text (AsText of the fired value, or the --fixed text).
     // Syntax, Calc: the element's error message, cp1251, head and line:column.
     std::string text;
+    // Ok: the value fired, as a real.
+    double value = 0.0;
     // Syntax, Calc: the offset of the failing token in the formula, which
     // counts characters, one cp1251 byte each.
     int offset = -1;

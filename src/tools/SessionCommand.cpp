@@ -1,5 +1,7 @@
 #include "tools/SessionCommand.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -35,6 +37,16 @@ SessionCommand ParseSessionCommand(std::string_view line) {
         if (word == name.text) return {name.kind, Trim(text.substr(end))};
     }
     return {};
+}
+
+std::string FixedNotice(int width, int decimals) {
+    width = std::clamp(width, 0, 255);
+    if (decimals < 0) {
+        return "answers in the scientific form with " + std::to_string(std::clamp(width - 8, 2, 18)) +
+               " digits, at least " + std::to_string(width) + " characters wide\n";
+    }
+    return "answers with " + std::to_string(std::min(decimals, 216)) + " decimals, at least " +
+           std::to_string(width) + " characters wide\n";
 }
 
 }  // namespace velmora

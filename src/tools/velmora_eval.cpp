@@ -39,10 +39,14 @@ Evaluates FORMULA with the Velmora formula engine and prints the result.
 %1, %2, ... in FORMULA stand for the ARGs, read as numbers; %0 is the result
 before the calculation (0, or the --default value).
 
-Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
+Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-",
+as in velmora-eval -- -2+3):
   --degrees     trigonometric functions take and give degrees, not radians
-  --integer     round the result to an integer, ties to even
-  --default X   the result before the calculation, read as a number (0)
+  --integer     print the engine's Integer result: the result rounded to a
+                64-bit integer, ties to even, of which the low 32 bits are
+                kept as a signed number (--integer 3e9 prints -1294967296)
+  --default X   the result before the calculation, a number such as 2.5 or
+                -1e3 (0)
   --fixed W,P   print the result with P decimals, filled with spaces on the
                 left to at least W characters: W and P are integers, W at
                 most 255 (below 0 counts as 0), P at most 216; a negative P
@@ -53,8 +57,8 @@ Options (before FORMULA; "--" ends them, so a FORMULA may begin with "-"):
                 a session: a prompt, one formula per line, the answer below
                 it (the default with no FORMULA when standard input is a
                 terminal; without one, a missing FORMULA is a usage error)
-  --help        show this help and exit
-  --version     show the version and exit
+  -h, --help    show this help and exit
+  -V, --version show the version and exit
 
 On failure the engine's error message is printed on standard error: the
 kind of error and its line:column position in FORMULA.
@@ -72,12 +76,18 @@ CR, LF and a backslash. Every input line gives exactly one output line:
 Answers are written in whole lines. The first failed write ends the run;
 SIGINT and SIGTERM end it after the line in hand.
 
-Session: %0 is the previous answer (after an error: the --default value);
-an error is pointed at with a ^ under the formula. Up and Down recall
-earlier lines, Ctrl-R searches them, Ctrl-C drops the line being typed; the
-lines are kept in $XDG_STATE_HOME/velmora/history (by default
-~/.local/state/velmora/history). Commands: :help, :degrees, :radians,
-:fixed W,P, :plain, :quit (or Ctrl-D).
+Session: %0 is the last answer printed (as printed: the integer with
+--integer; before the first, the --default value); a line that fails leaves
+it as it was. An error is pointed at with a ^ under the formula. Answers go
+to standard output, everything else (prompt and line when standard output
+is no terminal, errors, notices) to standard error. Up and Down recall
+earlier lines, Ctrl-R searches them, Tab completes names and commands,
+Ctrl-C drops the line being typed, SIGTERM and SIGHUP end the session (exit
+status 143 and 129). The newest 1000 lines are kept in
+$XDG_STATE_HOME/velmora/history (by default ~/.local/state/velmora/history),
+in a directory that is the user's own and closed to others. A line that
+starts with # is a comment. Commands: :help, :degrees, :radians, :fixed W,P,
+:plain, :quit (or Ctrl-D).
   $ velmora-eval
   > 2+3
   5
@@ -92,7 +102,8 @@ Texts are UTF-8; the engine works in Windows-1251 (Cyrillic).
 
 Exit status: 0 success (in batch mode: all input read; a session: ended);
 1 the formula failed; 2 usage error; 3 read or write error; 130 and 143
-batch stopped by SIGINT and SIGTERM.
+batch stopped by SIGINT and SIGTERM; 143 and 129 a session ended by SIGTERM
+and SIGHUP.
 )";
 
 int Usage(std::string_view message) {

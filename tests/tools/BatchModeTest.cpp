@@ -81,5 +81,13 @@ TEST(BatchMode, OneElementForAllCasesAnswersAsAFreshElementPerCase) {
     DeactivateLinks();
 }
 
+// A byte-order mark at the very start of the input is skipped; anywhere
+// else it is a character like any other, which Windows-1251 lacks.
+TEST(BatchMode, SkipsAByteOrderMarkAtTheStart) {
+    ActivateLinks();
+    EXPECT_EQ(Batch("\xEF\xBB\xBF" "1+1\r\n" "\xEF\xBB\xBF" "2\n", EvalSettings{}, true),
+              "ok 2\nusage not UTF-8, or a character that Windows-1251 lacks\n");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -35,6 +35,8 @@ TEST_F(ErrorMarkerTest, StandsUnderTheCharacterOnTheTypedLine) {
         {"1\t\t2", 3, 16},
         {std::string("\x01") + "1 2", 3, 6},  // shown as ^A
         {"1 2", 99, 5},               // an index past the end is the end
+        {"1+е\u0301+2", 3, 4},        // a combining mark: under the letter it marks
+        {"1+е\u0301+2", 4, 5},        // and it takes no column of its own
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.line);

@@ -75,9 +75,57 @@ TEST(EvalOptions, FixedTakesAnyTwoIntegers) {
 TEST(EvalOptions, ArgumentsAfterTheFormulaAreNeverOptions) {
     EvalOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"f", "1", "-90", "--integer", "-"}, o, error)) << error;
-    EXPECT_FALSE(o.integer);
+    ASSERT_TRUE(Parse({"f", "1", "-90", "-", "-1e5"}, o, error)) << error;
     EXPECT_EQ(o.positional.size(), 5u);
+}
+
+// An ARG that spells an option was meant as one, and is refused rather than
+// read as a number; after "--" it is an ARG like any other.
+TEST(EvalOptions, AnOptionAfterTheFormulaIsAUsageError) {
+    for (const char* option : {"--degrees", "--integer", "-i", "--fixed=10,3", "-V", "--help"}) {
+        EvalOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse({"sin(30)", option}, o, error)) << option;
+        EXPECT_NE(error.find("options go before FORMULA"), std::string::npos) << error;
+        EXPECT_FALSE(o.degrees);
+    }
+    EvalOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--", "f", "--degrees"}, o, error)) << error;
+    EXPECT_EQ(o.positional.size(), 2u);
+}
+
+TEST(EvalOptions, AFormulaThatStartsWithMinusWantsTheEndOfOptions) {
+    for (const char* formula : {"-2+3", "-.5", "-(1)", "-%1"}) {
+        EvalOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse({formula}, o, error)) << formula;
+        EXPECT_NE(error.find("put -- before a FORMULA"), std::string::npos) << error;
+        EXPECT_TRUE(Parse({"--", formula}, o, error)) << formula;
+    }
+}
+
+TEST(EvalOptions, ShortFormsOfHelpAndVersion) {
+    EvalOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"-h", "-V"}, o, error)) << error;
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.version);
+}
+
+TEST(EvalOptions, DefaultMustBeANumber) {
+    for (const char* good : {"0", "-2.5", "+7", ".5", "5.", "1e3", "1E-3", "-0.25e+2"}) {
+        EvalOptions o;
+        std::string error;
+        EXPECT_TRUE(Parse({"--default", good}, o, error)) << good << ": " << error;
+    }
+    for (const char* bad : {"nan", "inf", "-inf", "abc", "", " 1", "1 ", "1e", "e3", ".", "-",
+                            "1.2.3", "0x10", "1,5", "NaN"}) {
+        EvalOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse({"--default", bad}, o, error)) << bad;
+        EXPECT_NE(error.find("--default wants a number"), std::string::npos) << error;
+    }
 }
 
 TEST(EvalOptions, InteractiveLongAndShort) {

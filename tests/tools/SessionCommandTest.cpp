@@ -40,5 +40,20 @@ TEST(SessionCommand, NamesAndTheirArguments) {
     }
 }
 
+// What :fixed says is what the formatting applies.
+TEST(SessionCommand, FixedSaysWhatItApplies) {
+    const std::vector<std::pair<std::pair<int, int>, std::string>> cases = {
+        {{10, 3}, "answers with 3 decimals, at least 10 characters wide\n"},
+        {{300, 300}, "answers with 216 decimals, at least 255 characters wide\n"},
+        {{-5, 2}, "answers with 2 decimals, at least 0 characters wide\n"},
+        {{10, -1}, "answers in the scientific form with 2 digits, at least 10 characters wide\n"},
+        {{20, -1}, "answers in the scientific form with 12 digits, at least 20 characters wide\n"},
+        {{300, -1}, "answers in the scientific form with 18 digits, at least 255 characters wide\n"},
+    };
+    for (const auto& [value, notice] : cases) {
+        EXPECT_EQ(FixedNotice(value.first, value.second), notice);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

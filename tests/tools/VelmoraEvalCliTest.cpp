@@ -72,7 +72,16 @@ const std::vector<SingleCase> kSingle = {
     {{"%0"}, 0, "0\n"},
     {{"--default", "2.5", "%0"}, 0, "2.5\n"},
     {{"--default=-1e3", "%0*2"}, 0, "-2000\n"},
-    {{"--default", "1,5", "%0"}, 0, "15\n"},  // read with the lenient scanner
+    {{"--default", "1,5", "%0"}, 2, "",
+     "velmora-eval: --default wants a number, not '1,5' (see velmora-eval --help)\n"},
+    {{"--default", "nan", "%0"}, 2, "",
+     "velmora-eval: --default wants a number, not 'nan' (see velmora-eval --help)\n"},
+    {{"--integer", "3e9"}, 0, "-1294967296\n"},  // the low 32 bits of the rounded integer
+    {{"-2+3"}, 2, "",
+     "velmora-eval: '-2+3' is no option: put -- before a FORMULA that starts with -, as in "
+     "velmora-eval -- '-2+3'\n"},
+    {{"sin(30)", "--degrees"}, 2, "",
+     "velmora-eval: options go before FORMULA: '--degrees' (see velmora-eval --help)\n"},
     {{"%1", "1,5"}, 0, "15\n"},               // ARGs reach the engine as texts
     {{"%1", "5 км"}, 0, "5\n"},
     {{"%2 - %1", "1", "-90"}, 0, "-91\n"},
@@ -162,34 +171,54 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
     EXPECT_EQ(run.err, "");
     for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--interactive", "--help",
                              "--version", "FORMULA", "ARG", "TAB", "\\t", "\\r", "\\n", "\\\\",
-                             "ok ", "syntax ", "calc ", "usage ", "Exit status"}) {
+                             "ok ", "syntax ", "calc ", "usage ", "Exit status", "-h, --help",
+                             "-V, --version", "low 32 bits", "1000 lines"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
+    EXPECT_EQ(Eval({"-h"}).out, run.out);
 }
 
 // A session fed from a pipe: no prompt, a failed line again above its marker.
+// From a pipe: answers alone on standard output, all else on standard
+// error; CR LF line ends and a byte-order mark at the start are taken off.
 TEST(VelmoraEvalCli, InteractiveFromAPipe) {
     const ProgramRun run = Eval({"--default", "1", "-i"},
-                                "2+3\n%0*2\n\n2+*3\n%0\n:degrees\nsin(90)\n:fixed 6,2\n1/3\n"
-                                ":plain\n:fixed 300\n:help me\nДом+中\n:quit\n1+1\n");
+                                "\xEF\xBB\xBF" "2+3\r\n%0*2\n\n# a comment\n2+*3\n%0\nquit\n"
+                                ":degrees\r\nsin(90)\n:fixed 6,2\n1/3\n:plain\n:fixed 300\n:fixed 300,300\n"
+                                ":help me\nДом+中\n:quit\n1+1\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "5\n10\n"
-                       "2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
-                       "1\n"  // %0 after a failure: the default
-                       "angles in degrees\n1\n"
-                       "answers with 2 decimals, at least 6 characters wide\n  0.33\n"
+                       "10\n"  // %0 after a failure: the last answer
+                       "1\n  0.33\n");
+    EXPECT_EQ(run.err, "2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
+                       "to end the session, type :quit or press Ctrl-D\n"
+                       "angles in degrees\n"
+                       "answers with 2 decimals, at least 6 characters wide\n"
                        "answers printed plainly\n"
                        ":fixed wants W,P, two integers\n"
+                       "answers with 216 decimals, at least 255 characters wide\n"
                        "this command takes no value (see :help)\n"
                        "Дом+中\n    ^\n"
                        "the engine reads Windows-1251 (Cyrillic), which lacks this character\n");
 }
 
+// From a pipe the answers go out in blocks, yet in their place among the
+// errors when both go to one file; a line longer than a batch line is said
+// and skipped.
+TEST(VelmoraEvalCli, InteractiveFromAPipeKeepsAnswersAndErrorsInOrder) {
+    TempFile in("1+1\n2+*3\n" + std::string(1024 * 1024 + 1, '1') + "\n3+3\n"), both;
+    const int status = WaitProgram(StartProgram(EvalArgv({"-i"}), in.fd(), both.fd(), both.fd()), 20);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(both.ReadAll(), "2\n2+*3\n  ^\n" + kSyntaxHead + "1:3\n"
+                              "velmora-eval: the line is longer than 1048576 bytes\n6\n");
+}
+
 TEST(VelmoraEvalCli, VersionIsTheProjectVersion) {
-    const ProgramRun run = Eval({"--version"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "velmora-eval " VELMORA_VERSION "\n");
+    for (const char* option : {"--version", "-V"}) {
+        const ProgramRun run = Eval({option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, "velmora-eval " VELMORA_VERSION "\n");
+    }
 }
 
 // One input line per case, the expected answer line beside it; "usage " alone
@@ -381,6 +410,7 @@ TEST(VelmoraEvalCli, AFailedWriteIsReportedWithItsReason) {
         {{"--version"}, "", "velmora-eval: writing the version failed: No space left on device\n"},
         {{"1+1"}, "", "velmora-eval: writing the result failed: No space left on device\n"},
         {{"--batch"}, "1+1\n", "velmora-eval: writing the answers failed: No space left on device\n"},
+        {{"-i"}, "1+1\n2+2\n", "velmora-eval: writing the answer failed: No space left on device\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

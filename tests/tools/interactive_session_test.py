@@ -14,105 +14,10 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 20  # seconds for anything to show; the sanitizer build is slow
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-SYNTAX = "Ошибка синтаксиса в элементе MathParser"
-CALC = "Ошибка вычисления в элементе MathParser"
-WHERE = "Обнаружена в строке:позиции - "
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message, screen=None):
-    if not condition:
-        raise Failure(message + ("\n--- screen ---\n" + "\n".join(screen) if screen else ""))
-
-
-class Terminal:
-    """One session of velmora-eval in a tmux pane of its own tmux server."""
-
-    count = 0
-
-    def __init__(self, program, workdir, env, width=100, height=50):
-        Terminal.count += 1
-        self.socket = os.path.join(workdir, "tmux%d.sock" % Terminal.count)
-        self.status = os.path.join(workdir, "status")
-        if os.path.exists(self.status):
-            os.unlink(self.status)
-        self.env = env
-        # Ctrl-C reaches the shell too; it must live on to report the status.
-        command = 'trap : INT; exec 2>&1; s=$1; shift; "$@"; echo "exit $?" > "$s"; sleep 60'
-        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                  "sh", "-c", command, "sh", self.status, *program)
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-u", "-S", self.socket, "-f", "/dev/null", *args],
-                              env=self.env, check=True, capture_output=True,
-                              text=True).stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       capture_output=True)
-
-    def screen(self):
-        return [row.rstrip() for row in self.tmux("capture-pane", "-p", "-S", "-").split("\n")]
-
-    def wait(self, what, probe):
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            screen = self.screen()
-            found = probe(screen)
-            if found is not None:
-                return found
-            if time.monotonic() > deadline:
-                raise Failure("gave up waiting for " + what + "\n--- screen ---\n" +
-                              "\n".join(screen))
-            time.sleep(0.05)
-
-    def type(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def keys(self, *keys):
-        self.tmux("send-keys", *keys)
-
-    def prompts(self, screen):
-        return [i for i, row in enumerate(screen) if row.startswith(">")]
-
-    def enter(self, line):
-        """Types a line and Enter; returns the rows from the typed line to the
-        next empty prompt (both included) once that prompt is there."""
-        before = len(self.prompts(self.screen()))
-        self.type(line)
-        self.keys("Enter")
-        return self.answer(before)
-
-    def answer(self, prompts_before):
-        def probe(screen):
-            prompts = self.prompts(screen)
-            if len(prompts) <= prompts_before or screen[prompts[-1]] != ">":
-                return None
-            return screen[prompts[-2]:prompts[-1] + 1]
-        return self.wait("the answer and a new prompt", probe)
-
-    def exit_status(self):
-        deadline = time.monotonic() + TIMEOUT
-        while not os.path.exists(self.status) or not open(self.status).read().endswith("\n"):
-            if time.monotonic() > deadline:
-                raise Failure("the session did not end\n" + "\n".join(self.screen()))
-            time.sleep(0.05)
-        return open(self.status).read().strip()
-
-
-def marker_under(rows, character):
-    """The marker line is right under the typed line, "^" under `character`,
-    counted in screen columns (the characters in front are one column each)."""
-    typed, marker = rows[0], rows[1]
-    check(marker.strip() == "^", "no marker under %r" % typed, rows)
-    check(marker.index("^") == typed.index(character),
-          "the marker under %r stands at column %d, not under %r at column %d" %
-          (typed, marker.index("^"), character, typed.index(character)), rows)
+from session_terminal import (TIMEOUT, SYNTAX, CALC, WHERE, Failure, check, Terminal,
+                              marker_under, session_env)
 
 
 def first_session(program, workdir, env):
@@ -136,8 +41,8 @@ def first_session(program, workdir, env):
         marker_under(rows, "*")
         check(rows[2:4] == [SYNTAX, WHERE + "1:3"], "the syntax error message", rows)
 
-        # After the failure %0 is the default again.
-        check(term.enter("%0+1") == ["> %0+1", "1", ">"], "%0 after an error", term.screen())
+        # A line that fails leaves %0 as it was.
+        check(term.enter("%0+1") == ["> %0+1", "21", ">"], "%0 after an error", term.screen())
 
         rows = term.enter("lg(0)")
         marker_under(rows, ")")
@@ -164,8 +69,8 @@ def first_session(program, workdir, env):
         before = len(term.prompts(term.screen()))
         term.keys("C-r")
         term.type("%0+")
-        term.wait("the line found by Ctrl-R", lambda s: s if "bck:%0+" in s and
-                  s[s.index("bck:%0+") - 1] == "> %0+1" else None)
+        term.wait("the line found by Ctrl-R",
+                  lambda s: s if "(search)'%0+': %0+1" in s else None)
         term.keys("Enter")
         rows = term.answer(before)
         check(rows[-2:] == ["2", ">"], "Ctrl-R, Enter runs %0+1 again", rows)
@@ -247,15 +152,78 @@ def unwritable_history(program, workdir, env):
     env = dict(env, XDG_STATE_HOME=blocker)
     term = Terminal(program, workdir, env)
     try:
-        term.wait("the prompt", lambda s: s if s[0] == ">" else None)
-        rows = term.enter("1+1")
-        report = "".join(rows[1:-2])  # it may take more than one row
+        screen = term.wait("the prompt", lambda s: s if term.prompts(s) else None)
+        report = "".join(screen[:term.prompts(screen)[0]])  # it may take more than one row
         check(report.startswith("velmora-eval: the history cannot be kept in " + blocker),
-              "the report", rows)
-        check(rows[-2] == "2", "the answer after the report", rows)
+              "the report before the first prompt", screen)
+        check(term.enter("1+1") == ["> 1+1", "2", ">"], "the answer", term.screen())
         check(term.enter("2+2") == ["> 2+2", "4", ">"], "no second report", term.screen())
         term.keys("C-d")
         check(term.exit_status() == "exit 0", "Ctrl-D")
+    finally:
+        term.close()
+
+
+def signals(program, workdir, env):
+    """A signal sent to the session alone stays with it: its parent shell,
+    which traps SIGINT and would die of SIGTERM, goes on. SIGINT drops the
+    line being typed; SIGTERM and SIGHUP end the session, its lines saved."""
+    parent = 'trap "echo parent-trapped" INT; "$@"; echo "after $?"'
+    for name, signal, status in (("SIGTERM", 15, 143), ("SIGHUP", 1, 129)):
+        term = Terminal(["bash", "-c", parent, "bash"] + program, workdir, env)
+        try:
+            term.wait_prompt()
+            pid = term.session_pid()
+            check(term.enter("%d+1" % signal)[-2] == str(signal + 1), "a line", term.screen())
+            term.type("7*7")
+            term.wait("the typed line", lambda s: s if s[term.prompts(s)[-1]] == "> 7*7" else None)
+            before = len(term.prompts(term.screen()))
+            os.kill(pid, 2)
+            term.wait("a new prompt", lambda s: s if len(term.prompts(s)) > before and
+                      s[term.prompts(s)[-1]] == ">" else None)
+            check(term.enter("%0*2")[-2] == str(2 * (signal + 1)), "after SIGINT", term.screen())
+            os.kill(pid, signal)
+            screen = term.wait("the parent going on",
+                               lambda s: s if any(r.startswith("after") for r in s) else None)
+            check("after %d" % status in screen, name + ": the exit status", screen)
+            check("parent-trapped" not in screen, name + ": the parent got a signal", screen)
+        finally:
+            term.close()
+        history = os.path.join(env["HOME"], ".local", "state", "velmora", "history")
+        lines = history_file_lines(history)
+        check("%0*2" in lines and "7*7" not in lines, name + ": the history %r" % lines[-3:])
+
+
+def answers_apart(program, workdir, env):
+    """Standard output redirected: the answers go there alone; prompt, line,
+    marker and errors stay on the terminal. A failed write of an answer is
+    said, and ends the session with 3."""
+    answers = os.path.join(workdir, "answers.txt")
+    term = Terminal(program, workdir, env, stdout=answers)
+    try:
+        term.wait_prompt()
+        check(term.enter("1+1") == ["> 1+1", ">"], "the answer is not on the terminal",
+              term.screen())
+        rows = term.enter("2+*3")
+        marker_under(rows, "*")
+        check(rows[2:4] == [SYNTAX, WHERE + "1:3"], "the error on the terminal", rows)
+        check(term.enter(":degrees")[-2] == "angles in degrees", "a notice", term.screen())
+        term.enter("sin(90)")
+        term.keys("C-d")
+        check(term.exit_status() == "exit 0", "Ctrl-D")
+    finally:
+        term.close()
+    with open(answers) as f:
+        check(f.read() == "2\n1\n", "the answers file")
+
+    term = Terminal(program, workdir, env, stdout="/dev/full")
+    try:
+        term.wait_prompt()
+        term.type("1+1")
+        term.keys("Enter")
+        term.wait("the report", lambda s: s if "velmora-eval: writing the answer failed: "
+                  "No space left on device" in s else None)
+        check(term.exit_status() == "exit 3", "the exit status after a failed write")
     finally:
         term.close()
 
@@ -292,12 +260,8 @@ def main():
         print("SKIPPED: tmux is not installed (scripts/install-deps.sh installs it)")
         return 77
     with tempfile.TemporaryDirectory() as workdir:
-        home = os.path.join(workdir, "home")
-        os.mkdir(home)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("XDG_STATE_HOME", "TMUX", "EDITRC")}
-        env.update(HOME=home, LANG="C.UTF-8", TERM="xterm")
-        env.pop("LC_ALL", None)
+        env = session_env(workdir)
+        home = env["HOME"]
         try:
             no_terminal(program, env)
             first_session(program, workdir, env)
@@ -313,6 +277,8 @@ def main():
             check(os.path.exists(os.path.join(state, "velmora", "history")),
                   "XDG_STATE_HOME was not used")
             unwritable_history(program, workdir, env)
+            signals(program, workdir, env)
+            answers_apart(program, workdir, env)
         except Failure as failure:
             print("FAIL: %s" % failure)
             return 1
