@@ -49,7 +49,9 @@ TEST(HistorySearch, FindsAnyCharacterFromTheNewestLineOn) {
             SCOPED_TRACE(search.Pattern());
             EXPECT_EQ(search.Found(), !step.line.empty());
             EXPECT_EQ(search.Line(), step.line);
-            if (search.Found()) EXPECT_EQ(search.Offset(), step.offset);
+            if (search.Found()) {
+                EXPECT_EQ(search.Offset(), step.offset);
+            }
         }
     }
 }

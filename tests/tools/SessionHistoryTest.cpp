@@ -173,7 +173,9 @@ TEST(SessionHistory, RefusesADirectoryOpenToOthers) {
         const std::string directory = temp.path() + "/velmora";
         ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
         ASSERT_EQ(chmod(directory.c_str(), c.mode), 0);
-        if (c.otherOwner) ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+        }
         WriteFile(directory + "/history", FileOf({"1+1"}));
         const std::string before = ReadFile(directory + "/history");
         std::FILE* report = std::tmpfile();
