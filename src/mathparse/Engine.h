@@ -1,6 +1,6 @@
 // The state of one MathParse element and the routines that work on it: the
-// tokenizer, the grammar that evaluates while it parses, the built-in names,
-// the argument access and the argument forms. Internal to the engine.
+// tokenizer, the compiler that turns the formula into a program, the machine
+// that runs it, and the argument access. Internal to the engine.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "links/EventLink.h"
 #include "mathparse/EngineError.h"
+#include "mathparse/Program.h"
 #include "mathparse/Tokenizer.h"
 #include "values/TData.h"
 
@@ -55,48 +56,33 @@ public:
     // one of its reads): the calculation fails once that read returns.
     bool reentered = false;
 
-    // The grammar (Parser.cpp).
-    double parseExpression();
-    double parseRelation();
-    double parseSum();
-    double parseTerm();
-    double parsePower();
-    double parseBits();
-    double parseFactor();
-    double parseOperand();
+    // The formula compiled, and the stack its runs use. Compiled when a
+    // calculation finds it out of date; SetFormula, SetArgCount and
+    // SetFuncArg put it out of date.
+    Program program;
+    std::vector<Slot> stack;
 
-    // Built-in names (Builtins.cpp): computes the value of a known name's
-    // whole form and answers true, or answers false for an unknown name.
-    bool resolveName(double& value);
+    // Evaluates the formula once (Compiler.cpp, Machine.cpp): the value, with
+    // the end of the formula checked and, for ResultType Integer, the value's
+    // rounding to a 64-bit integer. Every failure leaves as an EngineError.
+    double evaluate();
+    // Compiles the formula into `program` (Compiler.cpp).
+    void compile();
+    // Runs `program` (Machine.cpp).
+    double execute();
 
-    // Argument access (MathParse.cpp): the plain %K, read once per calculation.
-    double argumentValue(std::int32_t k);
+    // Argument access (MathParse.cpp): the plain %K, read once per
+    // calculation; a failure is reported at `pos`.
+    double argumentValue(std::int32_t k, std::int16_t pos);
 
-    // Argument forms (ArgumentForms.cpp). Each starts on the token after %K
-    // or on the name and returns past its closing bracket.
-    double argumentItem(std::int32_t k);
-    double argumentCall(std::int32_t k);
-    double externalFunction();
-
-    [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start()); }
     // After every call out of the engine (a read through a link, a provider):
-    // a calculation whose element was entered again meanwhile fails.
-    void checkReentry() const {
-        if (reentered) raise(ErrorKind::Calculation);
-    }
-    bool is(Op op) const { return tok.op == op; }
-    // The current token must be the operator or bracket `op`; a syntax error otherwise.
-    void expect(Op op) const {
-        if (!is(op)) raise(ErrorKind::Syntax);
+    // a calculation whose element was entered again meanwhile fails at `pos`.
+    void checkReentry(std::int16_t pos) const {
+        if (reentered) Raise(ErrorKind::Calculation, pos);
     }
 
 private:
-    double logicalChain(double left);
-    double parseComparison();
-    double compareChain(double left);
-    double parseArgument();
-    const TData& readArgument(const EventLink& link);
-    int depth_ = 0;
+    const TData& readArgument(const EventLink& link, std::int16_t pos);
 };
 
 }  // namespace velmora::mathparse
