@@ -22,25 +22,48 @@ class Compiler {
 public:
     Compiler(Engine& e, Program& p) : e_(e), tok_(e.tok), p_(p) {}
 
-    void formula() {
+    // Writes the program; answers the number of its steps.
+    std::size_t formula() {
+        // Every token brings at most two steps, and the formula has at most
+        // one token per byte and the end marker; the step that ends the
+        // program comes on top.
+        const std::size_t bound = 2 * (tok_.Formula().size() + 1) + 2;
+        if (p_.code.size() < bound) p_.code.resize(bound);
+        out_ = p_.code.data();
         tok_.Restart();
         try {
             expression();
             if (!tok_.AtEnd()) fail(ErrorKind::Syntax);
-            emit(Code::End, 0);
+            emit(Code::End);
         } catch (const Stopped&) {
         }
+        return static_cast<std::size_t>(out_ - p_.code.data());
     }
 
 private:
-    // Writes a step at the current token; `push` is what it adds to the stack.
-    Instr& emit(Code code, int push, std::uint8_t sub = 0, std::int32_t n = 0, double x = 0.0) {
-        height_ += push;
-        if (height_ > static_cast<long>(p_.depth)) p_.depth = static_cast<std::size_t>(height_);
-        return p_.code.push_back(Instr{code, sub, tok_.start(), n, x}), p_.code.back();
+    // Writes a step at the current token.
+    void emit(Code code, std::uint8_t sub = 0, std::int32_t n = 0, double x = 0.0) {
+        *out_++ = Instr{code, sub, tok_.offset(), n, x};
+    }
+    // One of + - * / (0 to 3). A right operand that is a constant, or an
+    // argument read at the same token, goes into the operator's step.
+    void arithmetic(int which) {
+        static constexpr Code kPlain[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
+        static constexpr Code kConst[] = {Code::ConstAdd, Code::ConstSubtract, Code::ConstMultiply, Code::ConstDivide};
+        static constexpr Code kArg[] = {Code::ArgAdd, Code::ArgSubtract, Code::ArgMultiply, Code::ArgDivide};
+        Instr& last = out_[-1];  // the right operand's last step
+        const std::int16_t pos = tok_.offset();
+        if (last.code == Code::Const) {
+            last.code = kConst[which];
+            last.pos = pos;
+        } else if (last.code == Code::Arg && last.pos == pos) {
+            last.code = kArg[which];
+        } else {
+            emit(kPlain[which]);
+        }
     }
     [[noreturn]] void fail(ErrorKind kind) {
-        emit(Code::Fail, 0, static_cast<std::uint8_t>(kind));
+        emit(Code::Fail, static_cast<std::uint8_t>(kind));
         throw Stopped{};
     }
     bool is(Op op) const { return tok_.op == op; }
@@ -57,7 +80,8 @@ private:
     void bits();
     void factor();
     void operand();
-    void number(double (*read)(const Tokenizer&));
+    template <double (*read)(const Tokenizer&)>
+    void number();
     void argument();
     void item(std::int32_t k);
     void call(std::int32_t k);
@@ -68,7 +92,7 @@ private:
     Engine& e_;
     Tokenizer& tok_;
     Program& p_;
-    long height_ = 0;
+    Instr* out_ = nullptr;
     int nesting_ = 0;
 };
 
@@ -87,18 +111,18 @@ void Compiler::expression() {
     while (IsLogicalOp(tok_.op)) {
         const Op op = tok_.op;
         relation();  // both operands are always evaluated
-        emit(Code::Logical, -1, static_cast<std::uint8_t>(op));
+        emit(Code::Logical, static_cast<std::uint8_t>(op));
     }
     --nesting_;
 }
 
 // relation ::= ["not"] sum { compare sum }
-void Compiler::relation() {
+[[gnu::always_inline]] inline void Compiler::relation() {
     tok_.nextToken();
     if (is(opNot)) {
         tok_.nextToken();
         comparison();
-        emit(Code::Not, 0);
+        emit(Code::Not);
         return;
     }
     comparison();
@@ -106,20 +130,18 @@ void Compiler::relation() {
 
 // The sum { compare sum } part of a relation: a chain is 1 when every
 // neighbouring pair holds, and every operand is evaluated.
-void Compiler::comparison() {
+[[gnu::always_inline]] inline void Compiler::comparison() {
     sum();
     if (!IsCompareOp(tok_.op)) return;
     Code step = Code::CompareFirst;
-    int push = 0;
     while (IsCompareOp(tok_.op)) {
         const Op op = tok_.op;
         tok_.nextToken();
         sum();
-        emit(step, push, static_cast<std::uint8_t>(op));
+        emit(step, static_cast<std::uint8_t>(op));
         step = Code::CompareNext;
-        push = -1;
     }
-    emit(Code::CompareEnd, -1);
+    emit(Code::CompareEnd);
 }
 
 // sum ::= ["+" | "-"] term { ("+" | "-") term }
@@ -127,69 +149,80 @@ void Compiler::sum() {
     const Op sign = tok_.op;
     if (IsSumOp(sign)) tok_.nextToken();
     term();
-    if (sign == opMinus) emit(Code::Negate, 0);
+    if (sign == opMinus) emit(Code::Negate);
     while (IsSumOp(tok_.op)) {
         const Op op = tok_.op;
         tok_.nextToken();
         term();
-        emit(op == opPlus ? Code::Add : Code::Subtract, -1);
+        arithmetic(op == opPlus ? 0 : 1);
     }
 }
 
+// Levels 4 to 7 are compiled into the sum level that calls them, so that an
+// operand costs one call rather than four; each still reads as the rule it
+// implements.
+
 // term ::= power { ("*" | "/" | "div" | "mod") power }
-void Compiler::term() {
+[[gnu::always_inline]] inline void Compiler::term() {
     power();
     while (IsTermOp(tok_.op)) {
         const Op op = tok_.op;
         tok_.nextToken();
         power();
         switch (op) {
-        case opTimes: emit(Code::Multiply, -1); break;
-        case opSlash: emit(Code::Divide, -1); break;
-        case opDiv: emit(Code::IntegerDivide, -1); break;
-        default: emit(Code::IntegerModulo, -1); break;
+        case opTimes: arithmetic(2); break;
+        case opSlash: arithmetic(3); break;
+        case opDiv: emit(Code::IntegerDivide); break;
+        default: emit(Code::IntegerModulo); break;
         }
     }
 }
 
 // power ::= bits { "^" bits }
-void Compiler::power() {
+[[gnu::always_inline]] inline void Compiler::power() {
     bits();
     while (is(opCaret)) {
         tok_.nextToken();
         bits();
-        emit(Code::Power, -1);
+        emit(Code::Power);
     }
 }
 
 // bits ::= factor { ("&" | "|" | "!" | "<<" | ">>") factor }
-void Compiler::bits() {
+[[gnu::always_inline]] inline void Compiler::bits() {
     factor();
     while (IsBitsOp(tok_.op)) {
         const Op op = tok_.op;
         tok_.nextToken();
         factor();
-        emit(Code::Bitwise, -1, static_cast<std::uint8_t>(op));
+        emit(Code::Bitwise, static_cast<std::uint8_t>(op));
     }
 }
 
 // factor ::= ["~"] operand
-void Compiler::factor() {
+[[gnu::always_inline]] inline void Compiler::factor() {
+    // The commonest operand, an integer of up to 15 digits, is read here
+    // rather than through a call of operand.
+    if (tok_.kind == tkInteger && tok_.length() <= Tokenizer::kExactDigits) {
+        emit(Code::Const, 0, 0, static_cast<double>(static_cast<std::int64_t>(tok_.integer)));
+        tok_.nextToken();
+        return;
+    }
     if (!is(opTilde)) {
         operand();
         return;
     }
     tok_.nextToken();
     operand();
-    emit(Code::Complement, 0);
+    emit(Code::Complement);
 }
 
 // operand ::= argument | "(" expression ")" | number | hex | name
 void Compiler::operand() {
     switch (tok_.kind) {
-    case tkInteger: number(IntegerLiteral); return;
-    case tkReal: number(RealLiteral); return;
-    case tkHex: number(HexLiteral); return;
+    case tkInteger: number<IntegerLiteral>(); return;
+    case tkReal: number<RealLiteral>(); return;
+    case tkHex: number<HexLiteral>(); return;
     case tkArgument: argument(); return;
     case tkIdent:
         if (name()) {
@@ -210,19 +243,20 @@ void Compiler::operand() {
 
 // A number literal, read once here. A literal beyond the range of a 64-bit
 // real fails when the calculation reaches it, as a calculation error.
-void Compiler::number(double (*read)(const Tokenizer&)) {
+template <double (*read)(const Tokenizer&)>
+[[gnu::noinline]] void Compiler::number() {
     double value;
     try {
         value = read(tok_);
     } catch (...) {
         fail(ErrorKind::Calculation);
     }
-    emit(Code::Const, 1, 0, 0, value);
+    emit(Code::Const, 0, 0, value);
     tok_.nextToken();
 }
 
 // argument ::= "%0" | "%" N [ "[" expression ["," expression] "]" | "(" expression { "," expression } ")" ]
-void Compiler::argument() {
+[[gnu::noinline]] void Compiler::argument() {
     // The number saturates: any reference beyond the argument count is refused.
     std::int64_t n = 0;
     for (char c : tok_.raw()) {
@@ -231,7 +265,7 @@ void Compiler::argument() {
     }
     if (n == 0) {
         tok_.nextToken();
-        emit(Code::Result, 1);
+        emit(Code::Result);
         return;
     }
     if (n > e_.argCount || n == e_.funcArg) fail(ErrorKind::Syntax);
@@ -242,25 +276,25 @@ void Compiler::argument() {
     } else if (is(opOpen)) {
         call(k);
     } else {
-        emit(Code::Arg, 1, 0, k);
+        emit(Code::Arg, 0, k);
     }
 }
 
 // item ::= "[" expression ["," expression] "]"
-void Compiler::item(std::int32_t k) {
+[[gnu::noinline]] void Compiler::item(std::int32_t k) {
     expression();
     if (is(opComma)) {
-        emit(Code::MatrixAsk, 1, 0, k - 1);
+        emit(Code::MatrixAsk, 0, k - 1);
         expression();
         expect(opCloseIndex);
-        emit(Code::MatrixCell, -2);
+        emit(Code::MatrixCell);
     } else {
         // The array is asked for before the "]" is looked at.
         if (!is(opCloseIndex)) {
-            emit(Code::ArrayOnly, 0, 0, k - 1);
+            emit(Code::ArrayOnly, 0, k - 1);
             fail(ErrorKind::Syntax);
         }
-        emit(Code::ArrayItem, 0, 0, k - 1);
+        emit(Code::ArrayItem, 0, k - 1);
     }
     tok_.nextToken();
 }
@@ -278,14 +312,14 @@ std::int32_t Compiler::values() {
 }
 
 // call ::= "(" expression { "," expression } ")"
-void Compiler::call(std::int32_t k) {
+[[gnu::noinline]] void Compiler::call(std::int32_t k) {
     const std::int32_t count = values();
-    emit(Code::Call, 1 - count, 0, k - 1, count);
+    emit(Code::Call, 0, k - 1, count);
     tok_.nextToken();
 }
 
 // external ::= name [ "(" expression { "," expression } ")" ]
-void Compiler::external() {
+[[gnu::noinline]] void Compiler::external() {
     if (e_.funcArg < 1 || e_.funcArg > e_.argCount) fail(ErrorKind::Syntax);
     ExternalCall call;
     call.name.assign(tok_.raw().data(), tok_.raw().size());
@@ -295,21 +329,20 @@ void Compiler::external() {
     const bool bracketed = is(opOpen);
     if (bracketed) call.count = values();
     const auto index = static_cast<std::int32_t>(p_.externals.size());
-    const std::int32_t count = call.count;
     p_.externals.push_back(std::move(call));
-    emit(Code::External, 1 - count, 0, index);
+    emit(Code::External, 0, index);
     if (bracketed) tok_.nextToken();
 }
 
 // name ::= constant | function "(" expression { "," expression } ")"
 // Answers false for a name that is none of these; otherwise the current
 // token is the last of the name's form.
-bool Compiler::name() {
+[[gnu::noinline]] bool Compiler::name() {
     const Name f = LookupName(tok_.text());
     switch (f) {
     case Name::Unknown: return false;
-    case Name::Pi: emit(Code::Const, 1, 0, 0, kPi); return true;
-    case Name::E: emit(Code::Const, 1, 0, 0, kE); return true;
+    case Name::Pi: emit(Code::Const, 0, 0, kPi); return true;
+    case Name::E: emit(Code::Const, 0, 0, kE); return true;
     default: break;
     }
     if (IsReserved(f)) fail(ErrorKind::Syntax);
@@ -318,25 +351,25 @@ bool Compiler::name() {
     if (!is(opOpen)) fail(ErrorKind::Syntax);
     expression();
     if (IsOneArgument(f)) {
-        emit(Code::OneArgument, 0, sub);
+        emit(Code::OneArgument, sub);
         expect(opClose);
         return true;
     }
     if (is(opComma)) {
         expression();
     } else if (IsStepped(f)) {
-        emit(Code::Const, 1, 0, 0, 1.0);  // the step when none is given
+        emit(Code::Const, 0, 0, 1.0);  // the step when none is given
     } else {
         fail(ErrorKind::Syntax);
     }
     if (IsStepped(f)) {
-        emit(Code::Stepped, -1, sub);
+        emit(Code::Stepped, sub);
     } else if (IsTwoArguments(f)) {
-        emit(Code::TwoArguments, -1, sub);
+        emit(Code::TwoArguments, sub);
     } else {
         // min and max fold each further value into the running one.
         for (;;) {
-            emit(Code::MinMax, -1, sub);
+            emit(Code::MinMax, sub);
             if (!is(opComma)) break;
             expression();
         }
@@ -348,12 +381,11 @@ bool Compiler::name() {
 }  // namespace
 
 void Engine::compile() {
-    program.code.clear();
     program.externals.clear();
-    program.depth = 0;
-    Compiler(*this, program).formula();
+    const std::size_t length = Compiler(*this, program).formula();
     tok.Forget();
-    if (stack.size() < program.depth) stack.resize(program.depth);
+    // No step pushes more than one value.
+    if (stack.size() < length) stack.resize(length);
     program.valid = true;
 }
 

@@ -44,7 +44,10 @@ public:
     double result = 0.0;
     std::int16_t errorIndex = -1;
     std::int16_t errorPosition = -1;
+    // The last calc value, taken from the arriving record when a read of an
+    // unlinked argument first needs it in a calculation.
     TData lastCalc;
+    const TData* arriving = nullptr;
     // The record that argument reads are answered in, kept so that a read
     // neither builds nor destroys one.
     TData answer;
@@ -73,7 +76,11 @@ public:
 
     // Argument access (MathParse.cpp): the plain %K, read once per
     // calculation; a failure is reported at `pos`.
-    double argumentValue(std::int32_t k, std::int16_t pos);
+    double argumentValue(std::int32_t k, std::int16_t pos) {
+        const std::size_t i = static_cast<std::size_t>(k) - 1;
+        if (marks[i] == 0) readArgument(i, pos);
+        return cache[i];
+    }
 
     // After every call out of the engine (a read through a link, a provider):
     // a calculation whose element was entered again meanwhile fails at `pos`.
@@ -82,7 +89,16 @@ public:
     }
 
 private:
+    // The argument forms of the machine (Machine.cpp).
+    double arrayItem(const Instr& step, double index);
+    CellProvider* matrix(const Instr& step);
+    double matrixCell(const Instr& step, CellProvider* cells, double i, double j);
+    double call(const Instr& step, const Slot* values, std::int32_t count);
+    double external(const Instr& step, const ExternalCall& c, const Slot* values);
+
     const TData& readArgument(const EventLink& link, std::int16_t pos);
+    // Reads argument i + 1 into its cache entry and marks it read.
+    void readArgument(std::size_t i, std::int16_t pos);
 };
 
 }  // namespace velmora::mathparse

@@ -83,22 +83,27 @@ const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
         answer.Next = nullptr;
         if (answer.Kind != dtNoData) return answer;
     }
+    // The arriving value is copied when a read first needs it.
+    if (arriving != nullptr) {
+        lastCalc = *arriving;
+        arriving = nullptr;
+    }
     answer = ReadValue(lastCalc, EventLink{});
     return answer;
 }
 
-double Engine::argumentValue(std::int32_t k, std::int16_t pos) {
-    const std::size_t i = static_cast<std::size_t>(k) - 1;
-    if (marks[i] == 0) {
-        const TData& answer = readArgument(links[i], pos);
+void Engine::readArgument(std::size_t i, std::int16_t pos) {
+    const TData& answer = readArgument(links[i], pos);
+    if (answer.Kind == dtReal) {
+        cache[i] = answer.RealValue;
+    } else {
         // An error value from another MathParse keeps its kind.
         if (answer.Kind == dtNull && answer.TextValue == kErrorValueText) {
             Raise(answer.IntValue <= 0 ? ErrorKind::Syntax : ErrorKind::Calculation, pos);
         }
         cache[i] = AsReal(answer);
-        marks[i] = 1;
     }
-    return cache[i];
+    marks[i] = 1;
 }
 
 }  // namespace mathparse
@@ -160,8 +165,9 @@ void MathParse::calc(TData& v, std::uint16_t /*index*/) {
         e.reentered = true;
         return;
     }
-    e.lastCalc = v;
+    e.arriving = &v;
     e.run();
+    e.arriving = nullptr;
     if (e.errorIndex == -1) {
         if (e.resultType == rtInteger) {
             PassOnInteger(v, onResult, LowBits(RoundToInt64(Extended(e.result))));

@@ -11,31 +11,42 @@
 
 namespace velmora::mathparse {
 
+// The steps, listed once for the enumeration and for the machine's table.
+#define VELMORA_MATHPARSE_STEPS(X)                                                     \
+    X(Const)          /* push x */                                                     \
+    X(Result)         /* push the current result (%0) */                               \
+    X(Arg)            /* push the value of argument n (read once per calculation) */   \
+    X(Negate)         /* a leading "-": no fault */                                    \
+    X(Not)            /* 1 when the top is 0, else 0 */                                \
+    X(Complement)     /* "~" */                                                        \
+    X(Add) X(Subtract) X(Multiply) X(Divide)                                           \
+    X(IntegerDivide) X(IntegerModulo) X(Power)                                         \
+    /* An operator whose right operand is argument n (read at the operator's */        \
+    /* token), or the constant x: one step instead of two. */                          \
+    X(ArgAdd) X(ArgSubtract) X(ArgMultiply) X(ArgDivide)                               \
+    X(ConstAdd) X(ConstSubtract) X(ConstMultiply) X(ConstDivide)                       \
+    X(Bitwise)        /* sub: the operator (Op) */                                     \
+    X(Logical)        /* sub: and, or, xor; both operands already evaluated */         \
+    X(CompareFirst)   /* left, right -> the chain's flag, right */                     \
+    X(CompareNext)    /* flag, left, right -> flag, right */                           \
+    X(CompareEnd)     /* flag, right -> the flag as 1 or 0 */                          \
+    X(OneArgument)    /* sub: the function (Name) */                                   \
+    X(Stepped)        /* sub: the function; x and the step on the stack */             \
+    X(TwoArguments)   /* sub: log or atan */                                           \
+    X(MinMax)         /* sub: min or max; folds the top into the value below */        \
+    X(ArrayItem)      /* the item of argument n's array at the top's index */          \
+    X(ArrayOnly)      /* asks argument n for its array; a syntax failure follows */    \
+    X(MatrixAsk)      /* asks argument n for its matrix; pushes the provider */        \
+    X(MatrixCell)     /* i, provider, j -> the cell */                                 \
+    X(Call)           /* argument n called with the top x values */                    \
+    X(External)       /* the external function externals[n] with its values */         \
+    X(Fail)           /* sub: the error kind; fails at pos */                          \
+    X(End)            /* the value at the top is the result */
+
 enum class Code : std::uint8_t {
-    Const,        // push x
-    Result,       // push the current result (%0)
-    Arg,          // push the value of argument n (read once per calculation)
-    Negate,       // a leading "-": no fault
-    Not,          // 1 when the top is 0, else 0
-    Complement,   // "~"
-    Add, Subtract, Multiply, Divide, IntegerDivide, IntegerModulo, Power,
-    Bitwise,      // sub: the operator (Op)
-    Logical,      // sub: opAnd, opOr or opXor; both operands already evaluated
-    CompareFirst, // sub: the comparison; below the right operand the flag of the chain
-    CompareNext,  // sub: the comparison; folds into the chain's flag
-    CompareEnd,   // the chain's flag as 1 or 0 in place of its last operand
-    OneArgument,  // sub: the function (Name)
-    Stepped,      // sub: the function; x and the step on the stack
-    TwoArguments, // sub: log or atan
-    MinMax,       // sub: min or max; folds the top into the value below
-    ArrayItem,    // the item of argument n's array at the top's index
-    ArrayOnly,    // asks argument n for its array, then nothing (a syntax failure follows)
-    MatrixAsk,    // asks argument n for its matrix; pushes the provider
-    MatrixCell,   // the cell (i, j) of the provider between them
-    Call,         // argument n called with the top n2 values
-    External,     // the external function of externals[n] with its values
-    Fail,         // sub: the error kind; fails at pos
-    End,          // the value at the top is the result
+#define VELMORA_MATHPARSE_STEP_NAME(name) name,
+    VELMORA_MATHPARSE_STEPS(VELMORA_MATHPARSE_STEP_NAME)
+#undef VELMORA_MATHPARSE_STEP_NAME
 };
 
 // One instruction: 16 bytes, so that the common ones fit in a cache line by four.
@@ -66,10 +77,10 @@ union Slot {
 };
 
 struct Program {
+    // The steps up to the first End or Fail; what follows is room kept for
+    // the next formula.
     std::vector<Instr> code;
     std::vector<ExternalCall> externals;
-    // The deepest the stack gets while the program runs.
-    std::size_t depth = 0;
     // Whether the program was compiled from the element's present formula,
     // argument count and FuncArg.
     bool valid = false;

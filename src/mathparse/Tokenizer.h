@@ -156,6 +156,8 @@ public:
     std::int16_t start() const {
         return first_ == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(first_ - formula_.data());
     }
+    // start() while there is a current token.
+    std::int16_t offset() const { return static_cast<std::int16_t>(first_ - formula_.data()); }
     // Whether the token is the end marker of the formula.
     bool AtEnd() const { return first_ == formula_.data() + formula_.size() - 1; }
     // Leaves no current token: start() is -1 until the next nextToken.
