@@ -257,11 +257,14 @@ template <double (*read)(const Tokenizer&)>
 
 // argument ::= "%0" | "%" N [ "[" expression ["," expression] "]" | "(" expression { "," expression } ")" ]
 [[gnu::noinline]] void Compiler::argument() {
-    // The number saturates: any reference beyond the argument count is refused.
-    std::int64_t n = 0;
-    for (char c : tok_.raw()) {
-        n = n * 10 + (c - '0');
-        if (n > INT32_MAX) break;
+    auto n = static_cast<std::int64_t>(tok_.integer);
+    if (tok_.length() > Tokenizer::kExactDigits) {
+        // The number saturates: any reference beyond the argument count is refused.
+        n = 0;
+        for (char c : tok_.raw()) {
+            n = n * 10 + (c - '0');
+            if (n > INT32_MAX) break;
+        }
     }
     if (n == 0) {
         tok_.nextToken();

@@ -180,7 +180,7 @@ void Tokenizer::otherToken(const char* p, unsigned s) {
         return;
     }
     case sPercent:
-        while (Is(*e, kDigit)) ++e;
+        integer = SumDigits(e);
         // "%" alone is an empty tkNone token behind it.
         set(e == p + 1 ? tkNone : tkArgument, opNone, p + 1, e);
         return;

@@ -148,7 +148,8 @@ public:
     Op op = opNone;
     // For a tkInteger token of up to kExactDigits digits, its value: summed
     // while the digits are scanned, every step exact below 2^53, so it is
-    // the value that TextToReal reads from the digits.
+    // the value that TextToReal reads from the digits. For a tkArgument
+    // token of up to kExactDigits digits, the number of the argument.
     std::uint64_t integer = 0;
     static constexpr std::size_t kExactDigits = 15;
 
