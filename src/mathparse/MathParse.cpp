@@ -116,6 +116,7 @@ void MathParse::SetArgCount(std::int32_t n) {
     Engine& e = *engine_;
     if (e.running) throw std::logic_error("MathParse: argument count changed during a calculation");
     const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (static_cast<std::int32_t>(size) == e.argCount) return;
     e.cache.resize(size, 0.0);
     e.marks.resize(size, 0);
     e.links.resize(size);
@@ -151,8 +152,8 @@ void MathParse::SetAngleMode(bool degrees) { engine_->angleFactor = degrees ? ma
 void MathParse::SetFuncArg(std::int32_t k) {
     Engine& e = *engine_;
     if (e.running) throw std::logic_error("MathParse: FuncArg changed during a calculation");
+    if (e.funcArg != k) e.program.valid = false;
     e.funcArg = k;
-    e.program.valid = false;
 }
 
 void MathParse::calc(TData& v, std::uint16_t /*index*/) {
