@@ -24,6 +24,7 @@ void OneShot(benchmark::State& state, const char* formula, const char* constant)
 }
 BENCHMARK_CAPTURE(OneShot, R, kRange, "33");
 BENCHMARK_CAPTURE(OneShot, L, kLong, "1.5");
+BENCHMARK_CAPTURE(OneShot, A, kPlain, "11");
 
 // Repeated: the same formula while argument 1 changes.
 void Repeated(benchmark::State& state, const char* formula) {
@@ -37,6 +38,7 @@ void Repeated(benchmark::State& state, const char* formula) {
 }
 BENCHMARK_CAPTURE(Repeated, R, kRange);
 BENCHMARK_CAPTURE(Repeated, L, kLong);
+BENCHMARK_CAPTURE(Repeated, A, kPlain);
 
 // The tokens of a formula, as the engine's tokenizer cuts it (the end
 // marker is not counted).
