@@ -7,12 +7,15 @@
 
 namespace velmora::bench {
 
-// The range formula and a longer one with more operators and functions, with
+// The range formula (R) and a longer one with more operators and functions (L), with
 // %1..%4 for the arguments, and the same formulas in the peer's notation.
 inline const char* const kRange = "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )";
 inline const char* const kLong = "sqrt((%1 - %2)^2 + (%3 - %4)^2) * sin((%1 + 1.5) / %4) - (%2 - 2*%3)/7";
 inline const char* const kPeerRange = "10^( (a - b - d - 33)/20 - log10(c) )";
 inline const char* const kPeerLong = "sqrt((a - b)^2 + (c - d)^2) * sin((a + 1.5) / d) - (b - 2*c)/7";
+// Twelve plain operators (A), where the cost of the engine itself shows most.
+inline const char* const kPlain = "%1 + %2 - %3 * %4 / 7 + %1 * 2 - %2 / 3 + %3 - %4 * 5 + 11";
+inline const char* const kPeerPlain = "a + b - c * d / 7 + a * 2 - b / 3 + c - d * 5 + 11";
 
 inline constexpr double kArgs[4] = {1, -90, 433, 20};
 inline constexpr int kVariants = 1024;

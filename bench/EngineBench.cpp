@@ -24,6 +24,7 @@ void OneShot(benchmark::State& state, const char* formula, const char* constant)
 }
 BENCHMARK_CAPTURE(OneShot, R, kRange, "33");
 BENCHMARK_CAPTURE(OneShot, L, kLong, "1.5");
+BENCHMARK_CAPTURE(OneShot, A, kPlain, "11");
 
 // Repeated: the same formula while argument 1 changes.
 void Repeated(benchmark::State& state, const char* formula) {
@@ -37,6 +38,7 @@ void Repeated(benchmark::State& state, const char* formula) {
 }
 BENCHMARK_CAPTURE(Repeated, R, kRange);
 BENCHMARK_CAPTURE(Repeated, L, kLong);
+BENCHMARK_CAPTURE(Repeated, A, kPlain);
 
 // The tokens of a formula, as the engine's tokenizer cuts it (the end
 // marker is not counted).
@@ -48,12 +50,17 @@ int CountTokens(const std::string& formula) {
     return count;
 }
 
-// Plain arithmetic of 30 tokens: a sign, 14 numbers, 13 operators and two brackets.
+// Plain arithmetic of 30 tokens: a sign, 14 numbers, 13 operators and two
+// brackets, set again before every calculation, so that each one compiles it
+// and runs the program.
 void ParsePerToken(benchmark::State& state) {
     const std::string formula = "-1 + 2 * 3 - 4 / 5 + (6 * 7 - 8) / 9 + 10 * 11 - 12 / 13 + 14";
     const int tokens = CountTokens(formula);
     Rig rig(formula, 0);
-    for (auto _ : state) benchmark::DoNotOptimize(rig.Calc());
+    for (auto _ : state) {
+        rig.parser.SetFormula(formula);
+        benchmark::DoNotOptimize(rig.Calc());
+    }
     if (rig.Failed()) state.SkipWithError("formula failed");
     // Shown as seconds per token ("5.1n" is 5.1 ns).
     state.counters["tokens"] = tokens;

@@ -40,6 +40,7 @@ void PeerOneShot(benchmark::State& state, const char* formula, const char* const
 }
 BENCHMARK_CAPTURE(PeerOneShot, R, kPeerRange, "33");
 BENCHMARK_CAPTURE(PeerOneShot, L, kPeerLong, "1.5");
+BENCHMARK_CAPTURE(PeerOneShot, A, kPeerPlain, "11");
 
 // Repeated: Eval after changing a variable.
 void PeerRepeated(benchmark::State& state, const char* formula) {
@@ -51,6 +52,7 @@ void PeerRepeated(benchmark::State& state, const char* formula) {
 }
 BENCHMARK_CAPTURE(PeerRepeated, R, kPeerRange);
 BENCHMARK_CAPTURE(PeerRepeated, L, kPeerLong);
+BENCHMARK_CAPTURE(PeerRepeated, A, kPeerPlain);
 
 bool Agree(double ours, double peer) { return std::fabs(ours - peer) <= 1e-12 * std::fmax(1.0, std::fabs(peer)); }
 
@@ -87,6 +89,7 @@ void CheckAgreement(const char* ours, const char* peer, const char* constant) {
 const bool agreementChecked = [] {
     CheckAgreement(kRange, kPeerRange, "33");
     CheckAgreement(kLong, kPeerLong, "1.5");
+    CheckAgreement(kPlain, kPeerPlain, "11");
     return true;
 }();
 

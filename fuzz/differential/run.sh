@@ -5,9 +5,13 @@
 #
 #   fuzz/differential/run.sh [REV] [COUNT] [SEED] [driver options...]
 #   fuzz/differential/run.sh --backends [COUNT] [SEED] [driver options...]
+#   fuzz/differential/run.sh --onepass [COUNT] [SEED] [driver options...]
 #     REV    reference revision (default HEAD)
 #     --backends  compare the two extended arithmetic backends of the working
 #                 tree instead: reference portable, candidate x87 (x86 only)
+#     --onepass   compare the working tree's engine with the same engine in which
+#                 the one-pass evaluator (onepass/) takes the place of the
+#                 compiler and the machine
 #     COUNT  number of cases (default 300000)
 #     SEED   generator seed (default 1)
 #   driver options: --case N (run case N alone and print it), --print N,
@@ -28,18 +32,22 @@ fail() {
 root="$(git -C "$here" rev-parse --show-toplevel 2>/dev/null)" || fail "$here is not inside a git working tree"
 
 backends=0
+onepass=0
 if [ "${1:-}" = "--backends" ]; then
   backends=1
+  shift
+elif [ "${1:-}" = "--onepass" ]; then
+  onepass=1
   shift
 fi
 # Positional arguments up to the first driver option.
 positional=()
-max_positional=$((3 - backends))
+max_positional=$((3 - backends - onepass))
 while [ $# -gt 0 ] && [ ${#positional[@]} -lt $max_positional ] && [ "${1#-}" = "$1" ]; do
   positional+=("$1")
   shift
 done
-if [ "$backends" = 1 ]; then
+if [ "$backends" = 1 ] || [ "$onepass" = 1 ]; then
   positional=(HEAD "${positional[@]}")
 fi
 rev="${positional[0]:-HEAD}"
@@ -63,7 +71,13 @@ done
 build="$root/build-diff"
 refsrc="$build/source/$commit"
 ref_defs=""
-if [ "$backends" = 1 ]; then
+ref_exclude=""
+ref_extra=""
+if [ "$onepass" = 1 ]; then
+  refsrc="$root"
+  ref_exclude="mathparse/Compiler.cpp mathparse/Machine.cpp"
+  ref_extra="onepass/OnePassEvaluator.cpp"
+elif [ "$backends" = 1 ]; then
   case "$(uname -m)" in
     x86_64 | i?86) ;;
     *) fail "--backends compares with the x87 backend, which needs an x86 processor" ;;
@@ -84,10 +98,13 @@ ref_obj="$variant/ref-$short"
 if [ "$backends" = 1 ]; then
   bin="$variant/driver-backends"
   ref_obj="$variant/portable"
+elif [ "$onepass" = 1 ]; then
+  bin="$variant/driver-onepass"
+  ref_obj="$variant/onepass"
 fi
 build_step() {
   make -s -j"$(nproc)" -f "$here/Makefile" HARNESS="$here" REF_TREE="$refsrc" WORK_TREE="$root" SAN="$san" \
-    REF_OBJ="$ref_obj" REF_DEFS="$ref_defs" WORK_OBJ="$variant/work" BIN="$bin" "$@"
+    REF_OBJ="$ref_obj" REF_DEFS="$ref_defs" REF_EXCLUDE="$ref_exclude" REF_EXTRA="$ref_extra" WORK_OBJ="$variant/work" BIN="$bin" "$@"
 }
 missing="$(build_step missing-sources)" || fail "make failed"
 if [ -n "$missing" ]; then
@@ -124,7 +141,10 @@ build_step || fail "linking the driver failed (errors above)"
 
 changed="$(git -C "$root" status --porcelain -- src | wc -l)"
 driver_args=()
-if [ "$backends" = 1 ]; then
+if [ "$onepass" = 1 ]; then
+  echo "candidate: working tree $root, the formula compiled and run by the machine"
+  echo "reference: the same tree with the one-pass evaluator of fuzz/differential/onepass"
+elif [ "$backends" = 1 ]; then
   echo "candidate: working tree $root with the x87 backend ($changed changed paths in src/ against HEAD)"
   echo "reference: the same tree with the portable backend"
   driver_args+=(--backends)

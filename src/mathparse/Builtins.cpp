@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "mathparse/Engine.h"
 #include "mathparse/ExtendedMath.h"
 #include "values/FloatFault.h"
 
@@ -161,48 +160,6 @@ double Stepped(Name f, double x, double s) {
 double TwoArguments(Name f, double x, double s, double k) {
     if (f == Name::Log) return StoreReal(LogBase(x, s));
     return StoreReal(Atan2(x, s) / Extended(k));
-}
-
-// name ::= constant | function "(" expression { "," expression } ")"
-bool Engine::resolveName(double& value) {
-    const Name name = LookupName(tok.text());
-    switch (name) {
-    case Name::Unknown: return false;
-    case Name::Pi: value = kPi; return true;
-    case Name::E: value = kE; return true;
-    default: break;
-    }
-    if (IsReserved(name)) raise(ErrorKind::Syntax);
-    tok.nextToken();
-    if (!is(opOpen)) raise(ErrorKind::Syntax);
-    const double x = parseExpression();
-    if (IsOneArgument(name)) {
-        value = OneArgument(name, x, angleFactor);
-        expect(opClose);
-        return true;
-    }
-    double s = 1.0;
-    if (is(opComma)) {
-        s = parseExpression();
-    } else if (!IsStepped(name)) {
-        raise(ErrorKind::Syntax);
-    }
-    if (IsStepped(name)) {
-        value = Stepped(name, x, s);
-    } else if (IsTwoArguments(name)) {
-        value = TwoArguments(name, x, s, angleFactor);
-    } else {
-        // min and max keep the earlier of equal values.
-        const bool isMin = name == Name::Min;
-        value = x;
-        for (;;) {
-            if (isMin ? value > s : value < s) value = s;
-            if (!is(opComma)) break;
-            s = parseExpression();
-        }
-    }
-    expect(opClose);
-    return true;
 }
 
 }  // namespace velmora::mathparse

@@ -1,6 +1,6 @@
 // The state of one MathParse element and the routines that work on it: the
-// tokenizer, the grammar that evaluates while it parses, the built-in names,
-// the argument access and the argument forms. Internal to the engine.
+// tokenizer, the compiler that turns the formula into a program, the machine
+// that runs it, and the argument access. Internal to the engine.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "links/EventLink.h"
 #include "mathparse/EngineError.h"
+#include "mathparse/Program.h"
 #include "mathparse/Tokenizer.h"
 #include "values/TData.h"
 
@@ -43,7 +44,10 @@ public:
     double result = 0.0;
     std::int16_t errorIndex = -1;
     std::int16_t errorPosition = -1;
+    // The last calc value, taken from the arriving record when a read of an
+    // unlinked argument first needs it in a calculation.
     TData lastCalc;
+    const TData* arriving = nullptr;
     // The record that argument reads are answered in, kept so that a read
     // neither builds nor destroys one.
     TData answer;
@@ -55,48 +59,46 @@ public:
     // one of its reads): the calculation fails once that read returns.
     bool reentered = false;
 
-    // The grammar (Parser.cpp).
-    double parseExpression();
-    double parseRelation();
-    double parseSum();
-    double parseTerm();
-    double parsePower();
-    double parseBits();
-    double parseFactor();
-    double parseOperand();
+    // The formula compiled, and the stack its runs use. Compiled when a
+    // calculation finds it out of date; SetFormula, SetArgCount and
+    // SetFuncArg put it out of date.
+    Program program;
+    std::vector<Slot> stack;
 
-    // Built-in names (Builtins.cpp): computes the value of a known name's
-    // whole form and answers true, or answers false for an unknown name.
-    bool resolveName(double& value);
+    // Evaluates the formula once (Compiler.cpp, Machine.cpp): the value, with
+    // the end of the formula checked and, for ResultType Integer, the value's
+    // rounding to a 64-bit integer. Every failure leaves as an EngineError.
+    double evaluate();
+    // Compiles the formula into `program` (Compiler.cpp).
+    void compile();
+    // Runs `program` (Machine.cpp).
+    double execute();
 
-    // Argument access (MathParse.cpp): the plain %K, read once per calculation.
-    double argumentValue(std::int32_t k);
-
-    // Argument forms (ArgumentForms.cpp). Each starts on the token after %K
-    // or on the name and returns past its closing bracket.
-    double argumentItem(std::int32_t k);
-    double argumentCall(std::int32_t k);
-    double externalFunction();
-
-    [[noreturn]] void raise(ErrorKind kind) const { Raise(kind, tok.start()); }
-    // After every call out of the engine (a read through a link, a provider):
-    // a calculation whose element was entered again meanwhile fails.
-    void checkReentry() const {
-        if (reentered) raise(ErrorKind::Calculation);
+    // Argument access (MathParse.cpp): the plain %K, read once per
+    // calculation; a failure is reported at `pos`.
+    double argumentValue(std::int32_t k, std::int16_t pos) {
+        const std::size_t i = static_cast<std::size_t>(k) - 1;
+        if (marks[i] == 0) readArgument(i, pos);
+        return cache[i];
     }
-    bool is(Op op) const { return tok.op == op; }
-    // The current token must be the operator or bracket `op`; a syntax error otherwise.
-    void expect(Op op) const {
-        if (!is(op)) raise(ErrorKind::Syntax);
+
+    // After every call out of the engine (a read through a link, a provider):
+    // a calculation whose element was entered again meanwhile fails at `pos`.
+    void checkReentry(std::int16_t pos) const {
+        if (reentered) Raise(ErrorKind::Calculation, pos);
     }
 
 private:
-    double logicalChain(double left);
-    double parseComparison();
-    double compareChain(double left);
-    double parseArgument();
-    const TData& readArgument(const EventLink& link);
-    int depth_ = 0;
+    // The argument forms of the machine (Machine.cpp).
+    double arrayItem(const Instr& step, double index);
+    CellProvider* matrix(const Instr& step);
+    double matrixCell(const Instr& step, CellProvider* cells, double i, double j);
+    double call(const Instr& step, const Slot* values, std::int32_t count);
+    double external(const Instr& step, const ExternalCall& c, const Slot* values);
+
+    const TData& readArgument(const EventLink& link, std::int16_t pos);
+    // Reads argument i + 1 into its cache entry and marks it read.
+    void readArgument(std::size_t i, std::int16_t pos);
 };
 
 }  // namespace velmora::mathparse

@@ -46,26 +46,18 @@ namespace mathparse {
 void Engine::run() {
     std::fill(marks.begin(), marks.end(), 0);
     if (errorIndex != -1) result = defaultResult;
-    tok.Restart();
     errorIndex = -1;
-    depth_ = 0;  // the formula itself; each bracket, index or argument list adds one
     running = true;
     reentered = false;
     try {
-        const double value = parseExpression();
-        if (!tok.AtEnd()) raise(ErrorKind::Syntax);
-        // An integer result must be representable; checked here, at the end
-        // marker, so that it fails like any other calculation.
-        if (resultType == MathParse::rtInteger) RoundToInt64(Extended(value));
+        const double value = evaluate();
         result = value;
         errorPosition = -1;
-        tok.Forget();
     } catch (const EngineError& e) {
         errorIndex = static_cast<std::int16_t>(e.kind());
         errorPosition = e.position();
     } catch (...) {
-        // Floating-point faults, and whatever an element answering a read
-        // raised, are calculation errors at the current token.
+        // Only a failure of the compiler itself, such as memory running out.
         errorIndex = static_cast<std::int16_t>(ErrorKind::Calculation);
         errorPosition = tok.start();
     }
@@ -75,11 +67,11 @@ void Engine::run() {
 // What ReadValue answers for `link` with the last calc value and no default,
 // in the reused record: the linked answer unless it is dtNoData, else the
 // head of the last calc value, which the read consumes.
-const TData& Engine::readArgument(const EventLink& link) {
+const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
     // Cleared as a new record would be; the text keeps its storage.
     answer.Kind = dtNull;
     answer.IntValue = 0;
-    answer.TextValue.clear();
+    if (!answer.TextValue.empty()) answer.TextValue.clear();
     answer.RealValue = 0.0;
     answer.ContinueWith = nullptr;
     answer.Next = nullptr;
@@ -87,26 +79,31 @@ const TData& Engine::readArgument(const EventLink& link) {
     answer.Cells = nullptr;
     if (link.Linked()) {
         AskLink(link, answer);
-        checkReentry();
+        checkReentry(pos);
         answer.Next = nullptr;
         if (answer.Kind != dtNoData) return answer;
+    }
+    // The arriving value is copied when a read first needs it.
+    if (arriving != nullptr) {
+        lastCalc = *arriving;
+        arriving = nullptr;
     }
     answer = ReadValue(lastCalc, EventLink{});
     return answer;
 }
 
-double Engine::argumentValue(std::int32_t k) {
-    const std::size_t i = static_cast<std::size_t>(k) - 1;
-    if (marks[i] == 0) {
-        const TData& answer = readArgument(links[i]);
+void Engine::readArgument(std::size_t i, std::int16_t pos) {
+    const TData& answer = readArgument(links[i], pos);
+    if (answer.Kind == dtReal) {
+        cache[i] = answer.RealValue;
+    } else {
         // An error value from another MathParse keeps its kind.
         if (answer.Kind == dtNull && answer.TextValue == kErrorValueText) {
-            raise(answer.IntValue <= 0 ? ErrorKind::Syntax : ErrorKind::Calculation);
+            Raise(answer.IntValue <= 0 ? ErrorKind::Syntax : ErrorKind::Calculation, pos);
         }
         cache[i] = AsReal(answer);
-        marks[i] = 1;
     }
-    return cache[i];
+    marks[i] = 1;
 }
 
 }  // namespace mathparse
@@ -119,10 +116,12 @@ void MathParse::SetArgCount(std::int32_t n) {
     Engine& e = *engine_;
     if (e.running) throw std::logic_error("MathParse: argument count changed during a calculation");
     const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (static_cast<std::int32_t>(size) == e.argCount) return;
     e.cache.resize(size, 0.0);
     e.marks.resize(size, 0);
     e.links.resize(size);
     e.argCount = static_cast<std::int32_t>(size);
+    e.program.valid = false;
 }
 
 void MathParse::SetFormula(std::string_view text) {
@@ -134,6 +133,7 @@ void MathParse::SetFormula(std::string_view text) {
     }
     if (e.running) throw std::logic_error("MathParse: formula changed during a calculation");
     e.tok.SetFormula(text);
+    e.program.valid = false;
 }
 
 void MathParse::SetResultType(std::uint8_t type) { engine_->resultType = type; }
@@ -149,7 +149,12 @@ void MathParse::SetDefault(double value) {
 
 void MathParse::SetAngleMode(bool degrees) { engine_->angleFactor = degrees ? mathparse::kDegree : 1.0; }
 
-void MathParse::SetFuncArg(std::int32_t k) { engine_->funcArg = k; }
+void MathParse::SetFuncArg(std::int32_t k) {
+    Engine& e = *engine_;
+    if (e.running) throw std::logic_error("MathParse: FuncArg changed during a calculation");
+    if (e.funcArg != k) e.program.valid = false;
+    e.funcArg = k;
+}
 
 void MathParse::calc(TData& v, std::uint16_t /*index*/) {
     Engine& e = *engine_;
@@ -161,8 +166,9 @@ void MathParse::calc(TData& v, std::uint16_t /*index*/) {
         e.reentered = true;
         return;
     }
-    e.lastCalc = v;
+    e.arriving = &v;
     e.run();
+    e.arriving = nullptr;
     if (e.errorIndex == -1) {
         if (e.resultType == rtInteger) {
             PassOnInteger(v, onResult, LowBits(RoundToInt64(Extended(e.result))));

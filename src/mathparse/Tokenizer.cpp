@@ -95,7 +95,8 @@ Tokenizer::Tokenizer() { SetFormula({}); }
 
 void Tokenizer::SetFormula(std::string_view formula) {
     if (formula.size() > kMaxLength) throw std::length_error("formula too long for 16-bit positions");
-    formula_.assign(formula.data(), formula.size());
+    formula_.clear();
+    formula_.append(formula.data(), formula.size());
     formula_.push_back(kEndMarker);
     // Folding never grows a token beyond the formula, so it never allocates later.
     folded_.reserve(formula_.size());
@@ -180,7 +181,7 @@ void Tokenizer::otherToken(const char* p, unsigned s) {
         return;
     }
     case sPercent:
-        while (Is(*e, kDigit)) ++e;
+        integer = SumDigits(e);
         // "%" alone is an empty tkNone token behind it.
         set(e == p + 1 ? tkNone : tkArgument, opNone, p + 1, e);
         return;

@@ -148,7 +148,8 @@ public:
     Op op = opNone;
     // For a tkInteger token of up to kExactDigits digits, its value: summed
     // while the digits are scanned, every step exact below 2^53, so it is
-    // the value that TextToReal reads from the digits.
+    // the value that TextToReal reads from the digits. For a tkArgument
+    // token of up to kExactDigits digits, the number of the argument.
     std::uint64_t integer = 0;
     static constexpr std::size_t kExactDigits = 15;
 
@@ -156,6 +157,8 @@ public:
     std::int16_t start() const {
         return first_ == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(first_ - formula_.data());
     }
+    // start() while there is a current token.
+    std::int16_t offset() const { return static_cast<std::int16_t>(first_ - formula_.data()); }
     // Whether the token is the end marker of the formula.
     bool AtEnd() const { return first_ == formula_.data() + formula_.size() - 1; }
     // Leaves no current token: start() is -1 until the next nextToken.

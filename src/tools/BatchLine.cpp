@@ -15,14 +15,14 @@ const char* BatchLine::Parse(std::string_view line) {
 
 // A line without escapes: its fields are the runs between TABs.
 void BatchLine::Split(std::string_view line) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) break;
-        fields_.push_back(line.substr(start, tab - start));
-        start = tab + 1;
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    while (const void* tab = std::memchr(start, '\t', static_cast<std::size_t>(end - start))) {
+        const char* const at = static_cast<const char*>(tab);
+        fields_.emplace_back(start, static_cast<std::size_t>(at - start));
+        start = at + 1;
     }
-    fields_.push_back(line.substr(start));
+    fields_.emplace_back(start, static_cast<std::size_t>(end - start));
 }
 
 // A line with escapes: the fields are resolved into resolved_, whose

@@ -1,5 +1,6 @@
 #include "tools/BatchMode.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -14,10 +15,18 @@ namespace velmora {
 
 namespace {
 // ASCII text is the same in UTF-8 and cp1251 and needs no conversion.
+// Looks at eight bytes at a time.
 bool IsAscii(std::string_view s) {
-    unsigned char bits = 0;
-    for (const char c : s) bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    std::uint64_t bits = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        bits |= word;
+    }
+    for (; p < end; ++p) bits |= static_cast<unsigned char>(*p);
+    return (bits & 0x8080808080808080ULL) == 0;
 }
 
 // Exit status 3 for a failed read or write, with what failed and why.
@@ -42,6 +51,7 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
     BatchLine fields;
     std::string text;  // the line in cp1251
     CaseResult result;
+    result.appendTo = &out.Buffer();
 
     const auto usage = [&out](std::string_view message) {
         out.Append("usage ");
@@ -75,21 +85,28 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
             usage(message);
             continue;
         }
+        // A result goes straight into the output behind "ok "; number texts
+        // are ASCII, the same in cp1251 and UTF-8. Any other answer takes
+        // the "ok " back.
+        const std::size_t lineStart = out.Size();
+        out.Append("ok ");
         try {
             runner.Run(fields.Field(0), fields.Rest(), fields.FieldCount() - 1, result);
         } catch (const std::length_error&) {
+            out.Truncate(lineStart);
             usage("formula longer than 32766 bytes");
             continue;
         } catch (const std::invalid_argument& e) {
+            out.Truncate(lineStart);
             usage(e.what());
             continue;
+        } catch (...) {
+            out.Truncate(lineStart);  // no half line goes out
+            throw;
         }
+        if (result.kind != CaseKind::Ok) out.Truncate(lineStart);
         switch (result.kind) {
-        case CaseKind::Ok:
-            // Number texts are ASCII, the same in cp1251 and UTF-8.
-            out.Append("ok ");
-            out.Append(result.text);
-            break;
+        case CaseKind::Ok: break;
         case CaseKind::Syntax:
             out.Append("syntax ");
             out.Append(result.Position());

@@ -23,6 +23,11 @@ public:
         buffer_.push_back('\n');
         if (buffer_.size() >= kBlock) Flush();
     }
+    // The buffer itself, for text written straight into it, which becomes
+    // part of the line in hand; Size() before and Truncate() take it back.
+    std::string& Buffer() { return buffer_; }
+    std::size_t Size() const { return buffer_.size(); }
+    void Truncate(std::size_t size) { buffer_.resize(size); }
     // Writes out what is buffered. After a write error the output is dropped.
     void Flush();
     bool Failed() const { return error_ != 0; }

@@ -27,12 +27,16 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
     if (fresh) {
         element_ = std::make_unique<MathParse>();
         formulaSet_ = false;
+        linkedArgs_ = 0;
         element_->onResult = MakeLink<&FormulaRunner::TakeResult>(0, *this);
         element_->onError = MakeLink<&FormulaRunner::TakeError>(0, *this);
     }
     MathParse& e = *element_;
-    // The settings in the order a creator applies them.
+    // The settings in the order a creator applies them. The argument count,
+    // the formula and FuncArg are what the element's compiled program rests
+    // on: while they stay, consecutive cases run the program of the first.
     e.SetArgCount(static_cast<std::int32_t>(count));
+    if (linkedArgs_ > count) linkedArgs_ = count;  // the links beyond went with the arguments
     if (!formulaSet_ || formula != currentFormula_) {
         formulaSet_ = false;
         e.SetFormula(formula);  // may throw std::length_error
@@ -43,10 +47,13 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
     if (fresh || !keepResult_) e.SetDefault(settings_.defaultResult);
     e.SetAngleMode(settings_.degrees);
     e.SetFuncArg(0);
-    for (std::size_t k = 1; k <= count; ++k) {
+    // The links stay with the element; only arguments it did not have yet
+    // need theirs.
+    for (std::size_t k = linkedArgs_ + 1; k <= count; ++k) {
         e.Arg(static_cast<std::int32_t>(k)) =
             MakeLink<&FormulaRunner::ArgText>(static_cast<std::uint16_t>(k), *this);
     }
+    if (count > linkedArgs_) linkedArgs_ = count;
 }
 
 void FormulaRunner::Run(std::string_view formula, const std::string_view* args, std::size_t count,
@@ -66,19 +73,33 @@ void FormulaRunner::Run(std::string_view formula, const std::string_view* args, 
 }
 
 void FormulaRunner::ArgText(TData& answer, std::uint16_t index) {
-    MakeText(answer, args_[index - 1]);
+    // The element reads every answer of an argument as a real (FuncArg is
+    // 0, so no name is asked for); the text becomes that real here, as
+    // AsReal would read it, rather than being copied into the record first.
+    // A text beyond the real range fails here as it would there, as a
+    // calculation error at the same token.
+    MakeReal(answer, TextToReal(args_[index - 1]));
 }
 
 void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     answered_ = true;
     result_->kind = CaseKind::Ok;
     result_->value = AsReal(v);
-    if (settings_.fixed) {
-        result_->text = RealToFixedText(AsReal(v), settings_.width, settings_.decimals);
-    } else if (v.Kind == dtReal) {
-        RealToText(v.RealValue, result_->text);  // AsText, without a new string per case
+    std::string* const out = result_->appendTo;
+    if (!settings_.fixed && v.Kind == dtReal) {
+        // AsText, without a new string per case.
+        if (out != nullptr) {
+            AppendRealText(v.RealValue, *out);
+        } else {
+            RealToText(v.RealValue, result_->text);
+        }
+        return;
+    }
+    std::string text = settings_.fixed ? RealToFixedText(result_->value, settings_.width, settings_.decimals) : AsText(v);
+    if (out != nullptr) {
+        *out += text;
     } else {
-        result_->text = AsText(v);
+        result_->text = std::move(text);
     }
 }
 

@@ -31,6 +31,9 @@ struct CaseResult {
     std::string text;
     // Ok: the value fired, as a real.
     double value = 0.0;
+    // Ok: when set, the result text is appended here instead of being put
+    // into `text`, which is then left alone.
+    std::string* appendTo = nullptr;
     // Syntax, Calc: the offset of the failing token in the formula, which
     // counts characters, one cp1251 byte each.
     int offset = -1;
@@ -68,7 +71,8 @@ public:
     // The settings for the cases that follow.
     EvalSettings& Settings() { return settings_; }
 
-    // Data output behind ArgK: the K-th ARG text as a dtString.
+    // Data output behind ArgK: the real of the K-th ARG text, as AsReal of
+    // the text as a dtString gives it.
     void ArgText(TData& answer, std::uint16_t index);
     // Behind onResult and onError.
     void TakeResult(TData& v, std::uint16_t index);
@@ -82,6 +86,7 @@ private:
     bool keepResult_ = false;
     std::unique_ptr<MathParse> element_;
     bool formulaSet_ = false;  // element_ holds currentFormula_
+    std::size_t linkedArgs_ = 0;  // Arg1..ArgN of element_ are linked to ArgText
     std::string currentFormula_;
     const std::string_view* args_ = nullptr;
     CaseResult* result_ = nullptr;

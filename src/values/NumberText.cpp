@@ -311,18 +311,22 @@ std::string RealToText(double x) {
     return text;
 }
 
-void RealToText(double x, std::string& text) {
+namespace {
+
+// The text of RealToText written into `buffer` (room for 360 bytes); returns its end.
+char* WriteRealText(double x, char* buffer) {
     if (x == 0.0) {
-        text.assign("0");
-        return;
+        *buffer = '0';
+        return buffer + 1;
     }
     if (std::isnan(x)) {
-        text.assign("NAN");
-        return;
+        std::memcpy(buffer, "NAN", 3);
+        return buffer + 3;
     }
     if (std::isinf(x)) {
-        text.assign(x < 0 ? "-INF" : "INF");
-        return;
+        const std::string_view word = x < 0 ? "-INF" : "INF";
+        std::memcpy(buffer, word.data(), word.size());
+        return buffer + word.size();
     }
 
     constexpr Extended kFiveE12 = MakeExtended(5000000000000ULL, 0);
@@ -354,14 +358,12 @@ void RealToText(double x, std::string& text) {
     }
 
     // At most "-0." + 330 zeros + 15 digits, or "-" + 15 digits + 295 zeros.
-    char buffer[360];
     char* out = buffer;
     if (x < 0) *out++ = '-';
     if (n >= 15) {
         for (char c : digits) *out++ = c;
         for (int i = 15; i < n; ++i) *out++ = '0';
-        text.assign(buffer, out);
-        return;
+        return out;
     }
     if (n > 0) {
         for (int i = 0; i < n; ++i) *out++ = digits[i];
@@ -375,8 +377,21 @@ void RealToText(double x, std::string& text) {
     }
     while (out[-1] == '0') --out;
     if (out[-1] == '.') --out;
-    text.assign(buffer, out);
+    return out;
 }
+
+}  // namespace
+
+void RealToText(double x, std::string& text) {
+    char buffer[360];
+    text.assign(buffer, WriteRealText(x, buffer));
+}
+
+void AppendRealText(double x, std::string& text) {
+    char buffer[360];
+    text.append(buffer, WriteRealText(x, buffer));
+}
+
 
 std::string RealToFixedText(double x, int width, int decimals) {
     // A width below 0 asks for no fill, like 0 (and keeps width - 8 in range).

@@ -23,6 +23,8 @@ double TextToReal(std::string_view s);
 std::string RealToText(double x);
 // The same text, put into `text` (whose storage is used again).
 void RealToText(double x, std::string& text);
+// The same text, appended to `text`.
+void AppendRealText(double x, std::string& text);
 // Fixed-point with P decimals, left-filled with spaces to at least W
 // characters; scientific form for magnitudes of about 1e36 and more.
 std::string RealToFixedText(double x, int width, int decimals);

@@ -29,7 +29,7 @@ def main(copyright_path, license_path):
         if not files.license.text and not texts.get(name) and not os.path.exists(f"{COMMON_LICENSES}/{name}"):
             failures.append(f"Files: {' '.join(files.files)} names {name}, whose text is nowhere")
 
-    tree = parsed.find_files_paragraph("src/mathparse/Parser.cpp")
+    tree = parsed.find_files_paragraph("src/mathparse/Compiler.cpp")
     if tree is None or tree.license.synopsis != "Expat":
         failures.append("the sources are not under the Expat licence")
     elif "Velmora authors" not in tree.copyright:

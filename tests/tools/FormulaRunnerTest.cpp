@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "links/EventLink.h"
+#include "mathparse/MathParse.h"
 
 namespace velmora {
 namespace {
@@ -60,6 +61,65 @@ TEST(FormulaRunner, ErrorOffsetAndMessage) {
     EXPECT_EQ(result.offset, 4);  // the "*", on line 2
     EXPECT_EQ(result.Message(),
               "Ошибка синтаксиса в элементе MathParser\nОбнаружена в строке:позиции - 2:1");
+}
+
+// The ARG texts reach the element as the reals they stand for rather than as
+// text records; every answer, fault and position must be what an element
+// shows whose arguments answer the texts themselves.
+struct TextArgs {
+    std::vector<std::string> texts;
+    void Text(TData& answer, std::uint16_t index) { MakeText(answer, texts[index - 1]); }
+};
+
+struct Outcome {
+    int error = -1;
+    int position = -1;
+    std::string text;
+    void Take(TData& v, std::uint16_t) { text = AsText(v); }
+};
+
+TEST(FormulaRunner, ArgumentTextsAnswerAsTextRecordsWould) {
+    ActivateLinks();
+    const std::vector<std::string> formulas = {
+        "%1 + %2", "%2 * 10 + %1", "%1[0] + %2", "%2(1) + %1", "%1 + %1 + %2 / 0", "lg(%2) + %1",
+    };
+    const std::vector<std::vector<std::string>> argSets = {
+        {"2", "3"}, {"1e400", "3"}, {"3", "-1e400"}, {" 5", "2,5"}, {"abc", "$1F"},
+        {"-0", "1e-400"}, {"7e-2", "9999999999999999999999"}, {"", "0x10"},
+    };
+    FormulaRunner runner(EvalSettings{});
+    for (const std::string& formula : formulas) {
+        for (const auto& args : argSets) {
+            SCOPED_TRACE(formula + " with " + args[0] + ", " + args[1]);
+            const std::string_view views[] = {args[0], args[1]};
+            CaseResult result;
+            runner.Run(formula, views, 2, result);
+
+            TextArgs source{args};
+            Outcome expected;
+            MathParse e;
+            e.SetArgCount(2);
+            e.SetFormula(formula);
+            e.SetResultType(MathParse::rtReal);
+            e.SetDefault(0.0);
+            e.SetAngleMode(false);
+            e.SetFuncArg(0);
+            e.Arg(1) = MakeLink<&TextArgs::Text>(1, source);
+            e.Arg(2) = MakeLink<&TextArgs::Text>(2, source);
+            e.onResult = MakeLink<&Outcome::Take>(0, expected);
+            e.onError = MakeLink<&Outcome::Take>(0, expected);
+            TData event;
+            Fire(MakeLink<&MathParse::calc>(0, e), event);
+
+            ASSERT_EQ(result.kind == CaseKind::Ok, e.ErrorIndex() == -1);
+            if (result.kind == CaseKind::Ok) {
+                EXPECT_EQ(result.text, expected.text);
+            } else {
+                EXPECT_EQ(result.kind == CaseKind::Syntax, e.ErrorIndex() == 0);
+                EXPECT_EQ(result.offset, e.ErrorPosition());
+            }
+        }
+    }
 }
 
 }  // namespace

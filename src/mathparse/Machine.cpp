@@ -1,0 +1,181 @@
+// The machine that runs a compiled formula: a loop over its steps with a
+// stack of values. Every fault of a step is reported at the step's token.
+#include <cstdint>
+
+#include "mathparse/Builtins.h"
+#include "mathparse/Engine.h"
+#include "mathparse/ExtendedMath.h"
+#include "mathparse/MathParse.h"
+#include "mathparse/Operators.h"
+#include "mathparse/ValueList.h"
+
+namespace velmora::mathparse {
+
+namespace {
+
+double True(bool holds) { return holds ? 1.0 : 0.0; }
+
+double Logical(Op op, double left, double right) {
+    const bool a = left != 0;
+    const bool b = right != 0;
+    return True(op == opAnd ? (a && b) : op == opOr ? (a || b) : (a != b));
+}
+
+double MinMax(Name f, double value, double s) {
+    // The earlier of equal values stays.
+    if (f == Name::Min ? value > s : value < s) return s;
+    return value;
+}
+
+// The index of a matrix item: nearest integer, ties to even, low 32 bits.
+std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
+
+}  // namespace
+
+// Each step jumps straight to the next one's code through a table of labels
+// (a GNU extension that GCC and Clang offer), so that no loop and no range
+// check of a switch stand between two steps.
+double Engine::execute() {
+#define VELMORA_MATHPARSE_STEP_LABEL(name) &&step##name,
+    static const void* const kSteps[] = {VELMORA_MATHPARSE_STEPS(VELMORA_MATHPARSE_STEP_LABEL)};
+#undef VELMORA_MATHPARSE_STEP_LABEL
+#define STEP(name) step##name:
+#define NEXT goto* kSteps[static_cast<std::uint8_t>((++ip)->code)]
+    const Instr* ip = program.code.data();
+    Slot* sp = stack.data();  // the next free slot; sp[-1] is the top
+    try {
+        goto* kSteps[static_cast<std::uint8_t>(ip->code)];
+
+        STEP(Const) (sp++)->x = ip->x; NEXT;
+        STEP(Result) (sp++)->x = result; NEXT;
+        STEP(Arg) (sp++)->x = argumentValue(ip->n, ip->pos); NEXT;
+        STEP(Negate) sp[-1].x = -sp[-1].x; NEXT;
+        STEP(Not) sp[-1].x = True(sp[-1].x == 0); NEXT;
+        STEP(Complement) sp[-1].x = Complement(sp[-1].x); NEXT;
+        STEP(Add) --sp; sp[-1].x = Add(sp[-1].x, sp[0].x); NEXT;
+        STEP(Subtract) --sp; sp[-1].x = Subtract(sp[-1].x, sp[0].x); NEXT;
+        STEP(Multiply) --sp; sp[-1].x = Multiply(sp[-1].x, sp[0].x); NEXT;
+        STEP(Divide) --sp; sp[-1].x = Divide(sp[-1].x, sp[0].x); NEXT;
+        STEP(IntegerDivide) --sp; sp[-1].x = IntegerDivide(sp[-1].x, sp[0].x); NEXT;
+        STEP(IntegerModulo) --sp; sp[-1].x = IntegerModulo(sp[-1].x, sp[0].x); NEXT;
+        STEP(Power) --sp; sp[-1].x = Power(sp[-1].x, sp[0].x); NEXT;
+        STEP(ArgAdd) sp[-1].x = Add(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgSubtract) sp[-1].x = Subtract(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgMultiply) sp[-1].x = Multiply(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgDivide) sp[-1].x = Divide(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ConstAdd) sp[-1].x = Add(sp[-1].x, ip->x); NEXT;
+        STEP(ConstSubtract) sp[-1].x = Subtract(sp[-1].x, ip->x); NEXT;
+        STEP(ConstMultiply) sp[-1].x = Multiply(sp[-1].x, ip->x); NEXT;
+        STEP(ConstDivide) sp[-1].x = Divide(sp[-1].x, ip->x); NEXT;
+        STEP(Bitwise) --sp; sp[-1].x = Bitwise(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
+        STEP(Logical) --sp; sp[-1].x = Logical(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
+        STEP(CompareFirst)
+        sp[-2].x = True(Compare(static_cast<Op>(ip->sub), sp[-2].x, sp[-1].x));
+        NEXT;
+        STEP(CompareNext)
+        --sp;
+        if (!Compare(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x)) sp[-2].x = 0.0;
+        sp[-1].x = sp[0].x;
+        NEXT;
+        STEP(CompareEnd) --sp; NEXT;
+        STEP(OneArgument) sp[-1].x = OneArgument(static_cast<Name>(ip->sub), sp[-1].x, angleFactor); NEXT;
+        STEP(Stepped) --sp; sp[-1].x = Stepped(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x); NEXT;
+        STEP(TwoArguments)
+        --sp;
+        sp[-1].x = TwoArguments(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x, angleFactor);
+        NEXT;
+        STEP(MinMax) --sp; sp[-1].x = MinMax(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x); NEXT;
+        STEP(ArrayItem) sp[-1].x = arrayItem(*ip, sp[-1].x); NEXT;
+        STEP(ArrayOnly) arrayItem(*ip, 0.0); NEXT;
+        STEP(MatrixAsk) (sp++)->cells = matrix(*ip); NEXT;
+        STEP(MatrixCell)
+        // i, provider, j -> the cell
+        sp -= 2;
+        sp[-1].x = matrixCell(*ip, sp[0].cells, sp[-1].x, sp[1].x);
+        NEXT;
+        STEP(Call) {
+            const auto count = static_cast<std::int32_t>(ip->x);
+            sp -= count;
+            sp->x = call(*ip, sp, count);
+            ++sp;
+            NEXT;
+        }
+        STEP(External) {
+            const ExternalCall& c = program.externals[static_cast<std::size_t>(ip->n)];
+            sp -= c.count;
+            sp->x = external(*ip, c, sp);
+            ++sp;
+            NEXT;
+        }
+        STEP(Fail) Raise(static_cast<ErrorKind>(ip->sub), ip->pos);
+        STEP(End) {
+            const double value = sp[-1].x;
+            // An integer result must be representable; checked here, at
+            // the end marker, so that it fails like any other calculation.
+            if (resultType == MathParse::rtInteger) RoundToInt64(Extended(value));
+            return value;
+        }
+    } catch (const EngineError&) {
+        throw;
+    } catch (...) {
+        // Floating-point faults, and whatever an element answering a read
+        // raised, are calculation errors at the step's token.
+        Raise(ErrorKind::Calculation, ip->pos);
+    }
+#undef STEP
+#undef NEXT
+}
+
+// The item of argument n's array at `index`; for ArrayOnly only the array.
+double Engine::arrayItem(const Instr& step, double index) {
+    ItemProvider* items = ReadArray(links[static_cast<std::size_t>(step.n)]);
+    checkReentry(step.pos);
+    if (items == nullptr) Raise(ErrorKind::Calculation, step.pos);
+    if (step.code == Code::ArrayOnly) return 0.0;
+    TData at;
+    MakeReal(at, index);
+    TData item;
+    const bool found = items->Item(at, item);
+    checkReentry(step.pos);
+    if (!found) Raise(ErrorKind::Calculation, step.pos);
+    return AsReal(item);
+}
+
+CellProvider* Engine::matrix(const Instr& step) {
+    CellProvider* cells = ReadMatrix(links[static_cast<std::size_t>(step.n)]);
+    checkReentry(step.pos);
+    if (cells == nullptr) Raise(ErrorKind::Calculation, step.pos);
+    return cells;
+}
+
+double Engine::matrixCell(const Instr& step, CellProvider* cells, double i, double j) {
+    const std::int32_t row = CellIndex(i);
+    const std::int32_t column = CellIndex(j);
+    TData cell;
+    cells->Cell(row, column, cell);
+    checkReentry(step.pos);
+    if (cell.Kind == dtNull) Raise(ErrorKind::Calculation, step.pos);
+    return AsReal(cell);
+}
+
+double Engine::call(const Instr& step, const Slot* values, std::int32_t count) {
+    ValueList list;
+    for (std::int32_t i = 0; i < count; ++i) list.Append(values[i].x);
+    list.Ask(links[static_cast<std::size_t>(step.n)]);
+    checkReentry(step.pos);
+    if (IsNullOrNoData(list.head)) Raise(ErrorKind::Calculation, step.pos);
+    return AsReal(list.head);
+}
+
+double Engine::external(const Instr& step, const ExternalCall& c, const Slot* values) {
+    ValueList list;
+    list.AppendName(c.name);
+    for (std::int32_t i = 0; i < c.count; ++i) list.Append(values[i].x);
+    list.Ask(links[static_cast<std::size_t>(c.link)]);
+    checkReentry(step.pos);
+    // No answer: a syntax error at the name.
+    if (IsNullOrNoData(list.head)) Raise(ErrorKind::Syntax, c.namePos);
+    return AsReal(list.head);
+}
+
+}  // namespace velmora::mathparse
