@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "calculator/WindowFrame.h"
+#include "calculator/platform/FixedWindow.h"
 #include "calculator/platform/QtMessageBox.h"
 
 namespace velmora {
@@ -50,6 +51,7 @@ MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kS
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                             Qt::WindowCloseButtonHint);
+    KeepWindowFixed(*window_);
     AddStartHandler([this] {
         FireNull(onCreate);
         window_->WatchExposure();
@@ -79,13 +81,22 @@ void MainForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
 void MainForm::Initialise() {
     // The window cannot be resized: its client area stays at the size that
     // the outer bounds give with its frame.
-    window_->setFixedSize(ClientSizeFor(width_, height_));
+    FixClientSize(ClientSizeFor(width_, height_));
     QPoint position(left_, top_);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         position = CentredPosition(screen->geometry().size(), OuterSize());
     }
     // The position of a window is that of its frame.
     window_->move(position);
+}
+
+void MainForm::FixClientSize(QSize client) {
+    if (MaximumMustStayOpen()) {
+        window_->setMinimumSize(client);
+        window_->resize(client);
+    } else {
+        window_->setFixedSize(client);
+    }
 }
 
 QSize MainForm::ClientSizeFor(int outerWidth, int outerHeight) const {
@@ -121,7 +132,7 @@ void MainForm::RemoveFrameHandler(int number) {
 void MainForm::FitFrame() {
     frame_ = window_->windowHandle()->frameMargins();
     const QSize client = ClientSizeFor(width_, height_);
-    if (client != window_->size()) window_->setFixedSize(client);
+    if (client != window_->size()) FixClientSize(client);
     for (const auto& entry : frameHandlers_) entry.second();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window_->move(CentredPosition(screen->geometry().size(), client.grownBy(frame_)));

@@ -71,6 +71,9 @@ private:
 
     // Sizes and centres the window for its real frame.
     void FitFrame();
+    // Fixes the client area at that size (see platform/FixedWindow.h for
+    // where the maximum stays open).
+    void FixClientSize(QSize client);
     QSize ContentSize() const;
 
     std::unique_ptr<WindowWidget> window_;
