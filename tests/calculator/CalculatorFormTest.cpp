@@ -231,11 +231,48 @@ TEST_P(RejectTest, AcceptedTextAndCaretComeBack) {
 INSTANTIATE_TEST_SUITE_P(Keys, RejectTest, ::testing::Values(
     RejectCase{"Letter", "-12", false, "a", 3},
     RejectCase{"LetterAtStart", "-12", true, "a", 3},
-    RejectCase{"Comma", "-12", false, ",", 3},
+    RejectCase{"CommaAfterPoint", "-1.5", false, ",", 4},
+    RejectCase{"CommaAtStart", "-12", true, ",", 3},
     RejectCase{"SecondPoint", "-1.5", false, ".", 4},
     RejectCase{"LeadingSpace", "-12", true, " ", 3},
     RejectCase{"SpaceAfterExponent", "1e5", false, " ", 3}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// The keypad's decimal key types the decimal point whatever character the
+// keyboard layout gives it (a comma in the Russian and German layouts, which
+// the filter would undo, turning 1,5 into 15), and so does a comma typed on
+// the main keys; the point is then judged like a typed one.
+TEST_F(CalculatorFormTest, DecimalKeyTypesThePoint) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* field;   // the power field after "1", the key and "5"
+        const char* figure;  // the result label then
+    };
+    const Case cases[] = {
+        {"keypad comma", Qt::Key_Comma, Qt::KeypadModifier, "1.5", "     0.194"},
+        {"keypad point", Qt::Key_Period, Qt::KeypadModifier, "1.5", "     0.194"},
+        {"main comma", Qt::Key_Comma, Qt::NoModifier, "1.5", "     0.194"},
+        {"main point", Qt::Key_Period, Qt::NoModifier, "1.5", "     0.194"},
+        // Without Num Lock the key is the keypad's Delete, and deletes.
+        {"keypad delete", Qt::Key_Delete, Qt::KeypadModifier, "15", "     0.919"},
+    };
+    StartAndSettle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Retype(form_->PowerEdit(), "1");
+        Key(c.key, c.modifiers);
+        Type("5");
+        EXPECT_EQ(Text(form_->PowerEdit()), QString::fromLatin1(c.field));
+        EXPECT_EQ(Result(), QString::fromLatin1(c.figure));
+    }
+    // A second decimal key is refused as a second point is.
+    Retype(form_->PowerEdit(), "1.5");
+    Key(Qt::Key_Comma, Qt::KeypadModifier);
+    EXPECT_EQ(Text(form_->PowerEdit()), QStringLiteral("1.5"));
+    EXPECT_TRUE(seenBoxes_.empty());
+}
 
 // A number text beyond the real range is undone like a rejected text,
 // instead of failing inside the field's change notification.
