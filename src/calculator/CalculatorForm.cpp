@@ -152,6 +152,7 @@ void CalculatorForm::CreateElements() {
     resultLabel.SetFont(kResultFont);
     resultLabel.SetAlignment(Qt::AlignRight);
     resultLabel.SetAutoSize(false);
+    resultLabel.SetCopyable(true);
     // A figure too long for the label takes the room to its left, up to the
     // gap that separates it from its unit, short of the caption.
     resultLabel.SetSpareLeft(rangeCaptionLabel_->Control().geometry().right() + 1 + kFigureGap);
