@@ -13,8 +13,9 @@
 
 namespace velmora {
 
-QPoint CentredPosition(QSize screen, QSize window) {
-    return QPoint((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
+QPoint CentredPosition(QRect screen, QSize window) {
+    return screen.topLeft() +
+           QPoint((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
 }
 
 class MainForm::WindowWidget final : public QWidget {
@@ -84,7 +85,7 @@ void MainForm::Initialise() {
     FixClientSize(ClientSizeFor(width_, height_));
     QPoint position(left_, top_);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        position = CentredPosition(screen->geometry().size(), OuterSize());
+        position = CentredPosition(screen->geometry(), OuterSize());
     }
     // The position of a window is that of its frame.
     window_->move(position);
@@ -135,7 +136,7 @@ void MainForm::FitFrame() {
     if (client != window_->size()) FixClientSize(client);
     for (const auto& entry : frameHandlers_) entry.second();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window_->move(CentredPosition(screen->geometry().size(), client.grownBy(frame_)));
+        window_->move(CentredPosition(screen->geometry(), client.grownBy(frame_)));
     }
 }
 

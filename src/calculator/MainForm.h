@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -19,9 +20,11 @@
 
 namespace velmora {
 
-// Left and top that centre a window of outer size `window` on a screen of
-// size `screen`: (screen - window) / 2, rounded towards zero.
-QPoint CentredPosition(QSize screen, QSize window);
+// Left and top that centre a window of outer size `window` on a screen with
+// that rectangle on the desktop: the screen's own left and top plus
+// (screen - window) / 2, rounded towards zero. A primary screen need not
+// start at (0, 0): with a monitor to its left it starts further right.
+QPoint CentredPosition(QRect screen, QSize window);
 
 class MainForm {
 public:
