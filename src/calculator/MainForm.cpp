@@ -57,6 +57,10 @@ MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kS
         FireNull(onCreate);
         window_->WatchExposure();
         window_->show();
+        // Where the toolkit draws the frame itself (on Wayland), the frame is
+        // known as soon as the window is shown, before the window system has
+        // placed it: the window asks for its outer size from the start.
+        if (!window_->windowHandle()->frameMargins().isNull()) FitFrame();
     });
 }
 
