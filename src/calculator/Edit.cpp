@@ -130,7 +130,9 @@ Edit::Edit(MainForm& form) : control_(std::make_unique<FieldControl>(&form.Windo
 
 Edit::~Edit() = default;
 
-void Edit::SetBounds(int left, int top, int width, int height) { control_->setGeometry(left, top, width, height); }
+void Edit::SetBounds(int left, int top, int width, int height) {
+    control_->setGeometry(Scaled(left, top, width, height));
+}
 
 void Edit::SetFont(const FontSetting& font) { control_->setFont(MakeFont(font)); }
 

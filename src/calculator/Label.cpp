@@ -58,7 +58,7 @@ Label::Label(MainForm& form) : control_(std::make_unique<QLabel>(&form.Window())
 Label::~Label() = default;
 
 void Label::SetBounds(int left, int top, int width, int height) {
-    bounds_ = QRect(left, top, width, height);
+    bounds_ = Scaled(left, top, width, height);
     control_->setGeometry(bounds_);
     FitCaption();
 }

@@ -105,7 +105,10 @@ void MainForm::FixClientSize(QSize client) {
 }
 
 QSize MainForm::ClientSizeFor(int outerWidth, int outerHeight) const {
-    return QSize(outerWidth - frame_.left() - frame_.right(), outerHeight - frame_.top() - frame_.bottom())
+    // The client area is part of the layout and scales with it; the frame
+    // is the window system's.
+    return QSize(Scaled(outerWidth - frame_.left() - frame_.right()),
+                 Scaled(outerHeight - frame_.top() - frame_.bottom()))
         .expandedTo(ContentSize());
 }
 
