@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libedit-dev tmux
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core fontconfig
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
@@ -25,7 +25,7 @@ if [ "${VELMORA_ARM64:-}" = 1 ]; then
   # (scripts/test-arm64.sh); the arm64 libraries come from Debian's multiarch
   # archive, which the architecture arm64 opens.
   packages+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
-  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64)
+  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64 libxcb1-dev:arm64)
 fi
 if [ "${VELMORA_FUZZ:-}" = 1 ]; then
   # clang with its libFuzzer and sanitizer runtimes.

@@ -6,9 +6,11 @@
 #include <QStatusBar>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "calculator/WindowFrame.h"
 #include "calculator/platform/FixedWindow.h"
+#include "calculator/platform/NativeFrame.h"
 #include "calculator/platform/QtMessageBox.h"
 
 namespace velmora {
@@ -47,7 +49,8 @@ private:
     MainForm& form_;
 };
 
-MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
+MainForm::MainForm()
+    : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
     // Caption, system menu, minimise and close; no maximise button.
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -107,8 +110,17 @@ void MainForm::FixClientSize(QSize client) {
 QSize MainForm::ClientSizeFor(int outerWidth, int outerHeight) const {
     // The client area is part of the layout and scales with it; the frame
     // is the window system's.
-    return QSize(Scaled(outerWidth - frame_.left() - frame_.right()),
-                 Scaled(outerHeight - frame_.top() - frame_.bottom()))
+    // Where the window manager's frame is known in the display's pixels, the
+    // client area takes the whole number of the toolkit's (scaled) pixels
+    // that brings the outer size nearest to the one asked for: a frame
+    // rounded to the toolkit's pixels would miss it by a pixel or two.
+    const double ratio = nativeFrameKnown_ ? window_->devicePixelRatio() : 1.0;
+    const QMargins frame = nativeFrameKnown_ ? nativeFrame_ : frame_;
+    const auto client = [ratio](int outer, int frame) {
+        return static_cast<int>(std::lround((outer * ratio - frame) / ratio));
+    };
+    return QSize(Scaled(client(outerWidth, frame.left() + frame.right())),
+                 Scaled(client(outerHeight, frame.top() + frame.bottom())))
         .expandedTo(ContentSize());
 }
 
@@ -139,12 +151,28 @@ void MainForm::RemoveFrameHandler(int number) {
 
 void MainForm::FitFrame() {
     frame_ = window_->windowHandle()->frameMargins();
+    nativeFrameKnown_ = NativeFrameMargins(*window_->windowHandle(), nativeFrame_);
     const QSize client = ClientSizeFor(width_, height_);
     if (client != window_->size()) FixClientSize(client);
     for (const auto& entry : frameHandlers_) entry.second();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    if (!nativeFrameKnown_) {
         window_->move(CentredPosition(screen->geometry(), client.grownBy(frame_)));
+        return;
     }
+    // Centred in the display's pixels, where the frame is exact; the client
+    // area is placed, as a frame rounded to the toolkit's pixels would put
+    // the window a pixel or two off.
+    const double ratio = window_->devicePixelRatio();
+    const auto native = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
+    const QRect area = screen->geometry();
+    const QPoint outer = CentredPosition(
+        QRect(native(area.x()), native(area.y()), native(area.width()), native(area.height())),
+        QSize(native(client.width()), native(client.height())).grownBy(nativeFrame_));
+    const QPoint inner = outer + QPoint(nativeFrame_.left(), nativeFrame_.top());
+    window_->windowHandle()->setPosition(static_cast<int>(std::lround(inner.x() / ratio)),
+                                         static_cast<int>(std::lround(inner.y() / ratio)));
 }
 
 void MainForm::Start() {

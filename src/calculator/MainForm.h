@@ -84,6 +84,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameHandlers_;
     int lastFrameHandler_ = 0;
     QMargins frame_;
+    // The window manager's frame in the display's pixels, where it says.
+    QMargins nativeFrame_;
+    bool nativeFrameKnown_ = false;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
