@@ -49,8 +49,7 @@ private:
     MainForm& form_;
 };
 
-MainForm::MainForm()
-    : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
+MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
     // Caption, system menu, minimise and close; no maximise button.
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -109,8 +108,7 @@ void MainForm::FixClientSize(QSize client) {
 
 QSize MainForm::ClientSizeFor(int outerWidth, int outerHeight) const {
     // The client area is part of the layout and scales with it; the frame
-    // is the window system's.
-    // Where the window manager's frame is known in the display's pixels, the
+    // is the window system's. Where the window manager's frame is known in the display's pixels, the
     // client area takes the whole number of the toolkit's (scaled) pixels
     // that brings the outer size nearest to the one asked for: a frame
     // rounded to the toolkit's pixels would miss it by a pixel or two.
@@ -155,6 +153,10 @@ void MainForm::FitFrame() {
     const QSize client = ClientSizeFor(width_, height_);
     if (client != window_->size()) FixClientSize(client);
     for (const auto& entry : frameHandlers_) entry.second();
+    CentreOnPrimaryScreen(client);
+}
+
+void MainForm::CentreOnPrimaryScreen(QSize client) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     if (!nativeFrameKnown_) {

@@ -77,6 +77,8 @@ private:
     // Fixes the client area at that size (see platform/FixedWindow.h for
     // where the maximum stays open).
     void FixClientSize(QSize client);
+    // Centres the window with that client area and its real frame.
+    void CentreOnPrimaryScreen(QSize client);
     QSize ContentSize() const;
 
     std::unique_ptr<WindowWidget> window_;
