@@ -7,11 +7,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libedit-dev libbsd-dev tmux libmpfr-dev
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core fontconfig
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   qt6-translations-l10n openbox
+  qt6-wayland weston xdotool imagemagick xclip x11-xkb-utils
 )
 # The package test: lintian, and a parser of Debian's copyright format.
 packages+=(lintian python3-debian)
@@ -24,7 +25,7 @@ if [ "${VELMORA_ARM64:-}" = 1 ]; then
   # (scripts/test-arm64.sh); the arm64 libraries come from Debian's multiarch
   # archive, which the architecture arm64 opens.
   packages+=(g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user)
-  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64 libbsd-dev:arm64 libmpfr-dev:arm64)
+  packages+=(libc6:arm64 libstdc++6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 qt6-base-dev:arm64 libedit-dev:arm64 libbsd-dev:arm64 libmpfr-dev:arm64 libxcb1-dev:arm64)
 fi
 if [ "${VELMORA_FUZZ:-}" = 1 ]; then
   # clang with its libFuzzer and sanitizer runtimes.

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -32,6 +36,22 @@ QFont MakeFont(const FontSetting& setting) {
         if (!fallback.isEmpty()) font.setFamilies({face, fallback});
     }
     return font;
+}
+
+double LayoutScale() {
+    constexpr double kDesignDpi = 96.0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return 1.0;
+    // Where the toolkit scales, the logical dpi it reports is the design's.
+    return std::max(1.0, screen->logicalDotsPerInchY() / kDesignDpi);
+}
+
+int Scaled(int pixels) { return static_cast<int>(std::lround(pixels * LayoutScale())); }
+
+QRect Scaled(int left, int top, int width, int height) {
+    const int x = Scaled(left);
+    const int y = Scaled(top);
+    return QRect(x, y, Scaled(left + width) - x, Scaled(top + height) - y);
 }
 
 QColor ColourOf(SystemColour colour) {

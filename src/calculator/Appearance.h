@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 
 class QWidget;
 
@@ -23,6 +24,18 @@ struct FontSetting {
 // Cyrillic letters is followed by an installed sans-serif face that has them,
 // so Cyrillic captions are drawn in one consistent face.
 QFont MakeFont(const FontSetting& setting);
+
+// The window's layout is drawn for fonts at 96 dpi. Where the fonts are
+// larger and the toolkit does not scale the window for them (high-dpi scaling
+// off, or rounded down to 1), the captions would grow over the fixed fields:
+// the whole layout is then scaled by the fonts' size against their size at
+// 96 dpi, as a form drawn at 96 dpi is scaled on a desktop with larger
+// fonts. 1 at 96 dpi and wherever the toolkit scales the window itself.
+double LayoutScale();
+// A length and a box of the 96-dpi layout, scaled; a box's edges are
+// scaled, so that boxes that meet still meet.
+int Scaled(int pixels);
+QRect Scaled(int left, int top, int width, int height);
 
 enum class SystemColour { ButtonFace, Window };
 

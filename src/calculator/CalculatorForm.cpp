@@ -152,9 +152,10 @@ void CalculatorForm::CreateElements() {
     resultLabel.SetFont(kResultFont);
     resultLabel.SetAlignment(Qt::AlignRight);
     resultLabel.SetAutoSize(false);
+    resultLabel.SetCopyable(true);
     // A figure too long for the label takes the room to its left, up to the
     // gap that separates it from its unit, short of the caption.
-    resultLabel.SetSpareLeft(rangeCaptionLabel_->Control().geometry().right() + 1 + kFigureGap);
+    resultLabel.SetSpareLeft(rangeCaptionLabel_->Control().geometry().right() + 1 + Scaled(kFigureGap));
     resultLabel.SetCaption("0");
     resultLabel.SetAccessibleName(Cp("Расчетная дальность, км"));
     resultLabel.SetAccessibleNameShowsCaption(true);

@@ -32,6 +32,12 @@ QString SingleLinePaste(const QString& pasted) {
     return pasted.mid(start, end - start);
 }
 
+bool IsDecimalKey(const QKeyEvent& event) {
+    if (event.text() == QLatin1String(",")) return true;
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    return keypad && !event.text().isEmpty() && (event.key() == Qt::Key_Comma || event.key() == Qt::Key_Period);
+}
+
 namespace {
 
 // The field's control: a line edit whose every way of pasting, the keys, the
@@ -46,6 +52,13 @@ protected:
         if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
             Paste(QClipboard::Clipboard);
             event->accept();
+            return;
+        }
+        if (IsDecimalKey(*event)) {
+            QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
+                            event->isAutoRepeat(), static_cast<quint16>(event->count()));
+            QLineEdit::keyPressEvent(&point);
+            event->setAccepted(point.isAccepted());
             return;
         }
         QLineEdit::keyPressEvent(event);
@@ -117,7 +130,9 @@ Edit::Edit(MainForm& form) : control_(std::make_unique<FieldControl>(&form.Windo
 
 Edit::~Edit() = default;
 
-void Edit::SetBounds(int left, int top, int width, int height) { control_->setGeometry(left, top, width, height); }
+void Edit::SetBounds(int left, int top, int width, int height) {
+    control_->setGeometry(Scaled(left, top, width, height));
+}
 
 void Edit::SetFont(const FontSetting& font) { control_->setFont(MakeFont(font)); }
 

@@ -4,6 +4,7 @@
 // itself are never reported.
 #pragma once
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 #include <cstdint>
@@ -23,6 +24,13 @@ class MainForm;
 // spreadsheet cell (with a tab or spaces around it). The number filter then
 // judges the field text as for any other change.
 QString SingleLinePaste(const QString& pasted);
+
+// Whether the key types the decimal point in a field: the keypad's decimal
+// key, whichever character the keyboard layout gives it (a comma in the
+// Russian and German layouts, where the filter would undo it and 1,5 would
+// become 15), and a comma typed on the main keys, as users of the window's
+// language write 1,5. Either types ".", which the filter then judges.
+bool IsDecimalKey(const QKeyEvent& event);
 
 class Edit {
 public:

@@ -1,12 +1,49 @@
 #include "calculator/Label.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <algorithm>
 
 #include "calculator/MainForm.h"
+#include "calculator/NumberFilter.h"
 #include "calculator/platform/QtMessageBox.h"
+#include "values/FloatFault.h"
+#include "values/NumberText.h"
 
 namespace velmora {
+
+namespace {
+
+// The fewest and the most digits of the scientific form.
+constexpr int kLeastDigits = 2;
+constexpr int kMostDigits = 18;
+
+// A number caption in the scientific form with as many digits as fit in the
+// width; empty when the caption is no number or not even the fewest fit.
+QString ScientificThatFits(const std::string& cp1251, const QFontMetrics& metrics, int width) {
+    std::string figure = cp1251;
+    figure.erase(0, figure.find_first_not_of(' '));
+    if (JudgeNumberText(figure) != NumberTextJudgement::Accepted) return QString();
+    double x = 0.0;
+    try {
+        x = TextToReal(FoldNumberText(figure));
+    } catch (const FloatFault&) {
+        return QString();
+    }
+    for (int digits = kMostDigits; digits >= kLeastDigits; --digits) {
+        // The width that gives the digits without spaces in front.
+        const QString text = QString::fromStdString(RealToFixedText(x, digits + 8, -1));
+        if (metrics.horizontalAdvance(text) <= width) return text;
+    }
+    return QString();
+}
+
+}  // namespace
 
 Label::Label(MainForm& form) : control_(std::make_unique<QLabel>(&form.Window())) {
     control_->setTextFormat(Qt::PlainText);
@@ -21,7 +58,7 @@ Label::Label(MainForm& form) : control_(std::make_unique<QLabel>(&form.Window())
 Label::~Label() = default;
 
 void Label::SetBounds(int left, int top, int width, int height) {
-    bounds_ = QRect(left, top, width, height);
+    bounds_ = Scaled(left, top, width, height);
     control_->setGeometry(bounds_);
     FitCaption();
 }
@@ -43,6 +80,32 @@ void Label::SetAutoSize(bool autoSize) {
 void Label::SetSpareLeft(int left) {
     spareLeft_ = left;
     FitCaption();
+}
+
+void Label::SetCopyable(bool copyable) {
+    control_->setTextInteractionFlags(copyable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    // Selecting text would give the label the focus on a click: it keeps none.
+    control_->setFocusPolicy(Qt::NoFocus);
+    control_->setContextMenuPolicy(copyable ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    QObject::disconnect(control_.get(), &QWidget::customContextMenuRequested, nullptr, nullptr);
+    if (copyable) {
+        QObject::connect(control_.get(), &QWidget::customContextMenuRequested, control_.get(),
+                         [this](const QPoint& at) { ShowCopyMenu(at); });
+    }
+}
+
+QString Label::CopiedText() const { return WindowText(caption_).trimmed(); }
+
+void Label::ShowCopyMenu(const QPoint& at) {
+    auto* menu = new QMenu(control_.get());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The toolkit's own entries, in the language of its loaded texts.
+    QAction* copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+    copy->setObjectName(QStringLiteral("edit-copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QObject::connect(copy, &QAction::triggered, control_.get(),
+                     [this] { QGuiApplication::clipboard()->setText(CopiedText()); });
+    menu->popup(control_->mapToGlobal(at));
 }
 
 void Label::SetCaption(const std::string& cp1251) {
@@ -83,10 +146,11 @@ void Label::FitCaption() {
     QString shown = caption;
     QString whole;
     if (needed > box.width()) {
-        // Cut at the start, behind a visible mark: the end of a figure, with
-        // its decimals and its unit beside it, stays readable.
+        // A number keeps its magnitude in the scientific form; any other
+        // text is cut at the start, behind a visible mark.
         whole = caption.trimmed();
-        shown = metrics.elidedText(whole, Qt::ElideLeft, box.width());
+        shown = ScientificThatFits(caption_, metrics, box.width());
+        if (shown.isEmpty()) shown = metrics.elidedText(whole, Qt::ElideLeft, box.width());
     }
     control_->setGeometry(box);
     control_->setText(shown);

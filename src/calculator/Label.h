@@ -34,10 +34,19 @@ public:
     // A caption wider than its box stretches the box to the left, as far as
     // this position at most (never, while it is 0); the right edge stays, so
     // a right-aligned caption keeps its place. A caption wider still is shown
-    // with its start replaced by an ellipsis, and whole in the tooltip and in
-    // the accessible name when that shows the caption. A caption that fits
+    // in the scientific form with as many digits as fit when it is a number
+    // (so that its magnitude stays in sight), else with its start replaced by
+    // an ellipsis; whole in the tooltip and in the accessible name when that
+    // shows the caption. A caption that fits
     // leaves the box as it was set and no tooltip.
     void SetSpareLeft(int left);
+    // When on, the caption can be selected with the mouse and copied from the
+    // label's context menu; what is copied is the whole caption without the
+    // spaces around it, whatever part of it is selected or shown. The label
+    // still takes no keyboard focus.
+    void SetCopyable(bool copyable);
+    // The caption as the label copies it.
+    QString CopiedText() const;
     void SetCaption(const std::string& cp1251);
     const std::string& Caption() const { return caption_; }
     // The name and description that assistive technology reads out for the
@@ -59,6 +68,7 @@ public:
 private:
     void FitCaption();
     void UpdateAccessibleName();
+    void ShowCopyMenu(const QPoint& at);
 
     std::unique_ptr<QLabel> control_;
     QRect bounds_;

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <functional>
@@ -19,9 +20,11 @@
 
 namespace velmora {
 
-// Left and top that centre a window of outer size `window` on a screen of
-// size `screen`: (screen - window) / 2, rounded towards zero.
-QPoint CentredPosition(QSize screen, QSize window);
+// Left and top that centre a window of outer size `window` on a screen with
+// that rectangle on the desktop: the screen's own left and top plus
+// (screen - window) / 2, rounded towards zero. A primary screen need not
+// start at (0, 0): with a monitor to its left it starts further right.
+QPoint CentredPosition(QRect screen, QSize window);
 
 class MainForm {
 public:
@@ -71,6 +74,11 @@ private:
 
     // Sizes and centres the window for its real frame.
     void FitFrame();
+    // Fixes the client area at that size (see platform/FixedWindow.h for
+    // where the maximum stays open).
+    void FixClientSize(QSize client);
+    // Centres the window with that client area and its real frame.
+    void CentreOnPrimaryScreen(QSize client);
     QSize ContentSize() const;
 
     std::unique_ptr<WindowWidget> window_;
@@ -78,6 +86,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameHandlers_;
     int lastFrameHandler_ = 0;
     QMargins frame_;
+    // The window manager's frame in the display's pixels, where it says.
+    QMargins nativeFrame_;
+    bool nativeFrameKnown_ = false;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

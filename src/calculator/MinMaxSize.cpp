@@ -1,6 +1,7 @@
 #include "calculator/MinMaxSize.h"
 
 #include "calculator/MainForm.h"
+#include "calculator/platform/FixedWindow.h"
 
 namespace velmora {
 
@@ -38,7 +39,7 @@ void MinMaxSize::SetActive(bool active) {
 void MinMaxSize::Apply() {
     if (!active_ || !window_) return;
     if (minWidth_ > 0 && minHeight_ > 0) window_->setMinimumSize(form_.ClientSizeFor(minWidth_, minHeight_));
-    if (maxWidth_ > 0 && maxHeight_ > 0) window_->setMaximumSize(form_.ClientSizeFor(maxWidth_, maxHeight_));
+    if (maxWidth_ > 0 && maxHeight_ > 0 && !MaximumMustStayOpen()) window_->setMaximumSize(form_.ClientSizeFor(maxWidth_, maxHeight_));
 }
 
 }  // namespace velmora

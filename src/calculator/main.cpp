@@ -3,8 +3,6 @@
 //   velmora /ih    shows the information box only
 // Exit code 0, or 1 after a failure that reached the outermost level or
 // when there is no display to open the window on.
-#include <QIcon>
-#include <QPixmap>
 #include <memory>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "calculator/platform/GuardedApplication.h"
 #include "calculator/platform/OutermostFailure.h"
 #include "calculator/platform/PlatformTexts.h"
+#include "calculator/platform/ProgramIdentity.h"
 #include "calculator/platform/QtMessageBox.h"
 #include "calculator/platform/QtTimerFacility.h"
 
@@ -60,6 +59,7 @@ std::unique_ptr<Application> MakeApplication(int& argc, char** argv) {
         velmora::DisplayCheck check(argc, argv);
         app = std::make_unique<Application>(argc, argv);
     }
+    velmora::SetProgramIdentity();
     // The window speaks Russian, and so do the toolkit's own texts in it.
     velmora::LoadPlatformTexts();
     return app;
@@ -75,11 +75,6 @@ int main(int argc, char** argv) {
     }
 
     const auto app = MakeApplication<velmora::GuardedApplication>(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmora"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
-    // The resource name has no suffix: naming the format spares a look-up of
-    // its type in the MIME database at start-up.
-    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ICON0"), "PNG")));
 
     velmora::OutermostFailure failure;
     try {

@@ -22,6 +22,7 @@
 #include "calculator/platform/OutermostFailure.h"
 #include "calculator/platform/QtMessageBox.h"
 #include "calculator/platform/QtTimerFacility.h"
+#include "values/NumberText.h"
 
 namespace velmora {
 namespace {
@@ -231,11 +232,48 @@ TEST_P(RejectTest, AcceptedTextAndCaretComeBack) {
 INSTANTIATE_TEST_SUITE_P(Keys, RejectTest, ::testing::Values(
     RejectCase{"Letter", "-12", false, "a", 3},
     RejectCase{"LetterAtStart", "-12", true, "a", 3},
-    RejectCase{"Comma", "-12", false, ",", 3},
+    RejectCase{"CommaAfterPoint", "-1.5", false, ",", 4},
+    RejectCase{"CommaAtStart", "-12", true, ",", 3},
     RejectCase{"SecondPoint", "-1.5", false, ".", 4},
     RejectCase{"LeadingSpace", "-12", true, " ", 3},
     RejectCase{"SpaceAfterExponent", "1e5", false, " ", 3}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+// The keypad's decimal key types the decimal point whatever character the
+// keyboard layout gives it (a comma in the Russian and German layouts, which
+// the filter would undo, turning 1,5 into 15), and so does a comma typed on
+// the main keys; the point is then judged like a typed one.
+TEST_F(CalculatorFormTest, DecimalKeyTypesThePoint) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* field;   // the power field after "1", the key and "5"
+        const char* figure;  // the result label then
+    };
+    const Case cases[] = {
+        {"keypad comma", Qt::Key_Comma, Qt::KeypadModifier, "1.5", "     0.194"},
+        {"keypad point", Qt::Key_Period, Qt::KeypadModifier, "1.5", "     0.194"},
+        {"main comma", Qt::Key_Comma, Qt::NoModifier, "1.5", "     0.194"},
+        {"main point", Qt::Key_Period, Qt::NoModifier, "1.5", "     0.194"},
+        // Without Num Lock the key is the keypad's Delete, and deletes.
+        {"keypad delete", Qt::Key_Delete, Qt::KeypadModifier, "15", "     0.919"},
+    };
+    StartAndSettle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Retype(form_->PowerEdit(), "1");
+        Key(c.key, c.modifiers);
+        Type("5");
+        EXPECT_EQ(Text(form_->PowerEdit()), QString::fromLatin1(c.field));
+        EXPECT_EQ(Result(), QString::fromLatin1(c.figure));
+    }
+    // A second decimal key is refused as a second point is.
+    Retype(form_->PowerEdit(), "1.5");
+    Key(Qt::Key_Comma, Qt::KeypadModifier);
+    EXPECT_EQ(Text(form_->PowerEdit()), QStringLiteral("1.5"));
+    EXPECT_TRUE(seenBoxes_.empty());
+}
 
 // A number text beyond the real range is undone like a rejected text,
 // instead of failing inside the field's change notification.
@@ -310,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Frequency, CalculationErrorTest, ::testing::Values("\b"
 
 // The result label never shows a figure cut at its edge, which would read as
 // another, plausible number: a figure too wide for the label takes the room
-// to its left, short of the caption, and one wider still is shown behind an
-// ellipsis, whole in the tooltip and in the accessible name. A figure that
+// to its left, short of the caption, and one wider still is shown in the
+// scientific form, so that its magnitude stays in sight, whole in the tooltip
+// and in the accessible name. A figure that
 // fits leaves the label exactly as it was.
 TEST_F(CalculatorFormTest, ResultLabelNeverShowsACutFigure) {
     enum Shown { Whole, Stretched, Cut };
@@ -357,13 +396,20 @@ TEST_F(CalculatorFormTest, ResultLabelNeverShowsACutFigure) {
                 EXPECT_GE(label.x(), spareLeft);
                 EXPECT_EQ(label.width(), shownWidth);
                 break;
-            case Cut:
+            case Cut: {
+                // The scientific form of the figure, with as many digits as
+                // fit: one digit more would not.
                 EXPECT_EQ(label.x(), spareLeft);
-                EXPECT_TRUE(label.text().startsWith(QChar(0x2026))) << label.text().toStdString();
-                EXPECT_TRUE(figure.endsWith(label.text().mid(1))) << label.text().toStdString();
-                EXPECT_GT(label.text().size(), 4);
+                const double value = TextToReal(c.figure);
+                const QString shown = label.text();
+                const int digits = static_cast<int>(shown.indexOf(QLatin1Char('E')) - shown.indexOf(QLatin1Char('.')));
+                EXPECT_EQ(shown, QString::fromStdString(RealToFixedText(value, digits + 8, -1)));
+                EXPECT_GE(digits, 6) << shown.toStdString();
+                const QString longer = QString::fromStdString(RealToFixedText(value, digits + 9, -1));
+                EXPECT_GT(label.fontMetrics().horizontalAdvance(longer), label.width()) << longer.toStdString();
                 EXPECT_EQ(label.toolTip(), figure.trimmed());
                 break;
+            }
         }
         // Right edge, top and height stay, so the figure keeps its place
         // beside its unit.
@@ -433,6 +479,48 @@ TEST_F(CalculatorFormTest, PastedNumberLosesTheBlanksAroundIt) {
     EXPECT_EQ(Text(edit), QStringLiteral("-95"));
     EXPECT_EQ(Result(), QStringLiteral("     0.326"));
     EXPECT_TRUE(seenBoxes_.empty());
+}
+
+// The figure can be selected with the mouse and copied from the label's
+// Russian context menu: the whole figure without its padding, also when the
+// label shows it in the scientific form. The label takes no focus, so the
+// focus stays in the field being edited.
+TEST_F(CalculatorFormTest, ResultFigureIsCopiedWhole) {
+    struct Case {
+        const char* sensitivity;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"-90", "0.183"},
+        {"-1000", "5.8E+0044"},
+        {"-800", "58011233984054764200000000000000000.000"},
+    };
+    StartAndSettle();
+    QLabel& label = form_->ResultLabel().Control();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        Retype(form_->SensitivityEdit(), c.sensitivity);
+        QGuiApplication::clipboard()->clear();
+        // A drag over the figure selects (part of) it.
+        const int middle = label.height() / 2;
+        QTest::mousePress(&label, Qt::LeftButton, Qt::NoModifier, QPoint(label.width() - 2, middle));
+        QTest::mouseMove(&label, QPoint(label.width() / 2, middle));
+        QTest::mouseRelease(&label, Qt::LeftButton, Qt::NoModifier, QPoint(label.width() / 2, middle));
+        EXPECT_TRUE(label.hasSelectedText());
+        EXPECT_EQ(QApplication::focusWidget(), &form_->SensitivityEdit().Control());
+        const QPoint at(label.width() / 2, middle);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, label.mapToGlobal(at));
+        QApplication::sendEvent(&label, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->text(), QString::fromUtf8("&Копировать"));
+        copy->trigger();
+        menu->close();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.copied));
+    }
+    EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(CalculatorFormTest, TabCyclesOverTheFourFields) {

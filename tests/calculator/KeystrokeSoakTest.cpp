@@ -316,15 +316,21 @@ protected:
     }
     // The figure the label was given; ShowsWholeOrMarked checks what it shows.
     QString Label() { return WindowText(form_->ResultLabel().Caption()); }
-    // The label shows its figure whole, or its end behind an ellipsis with
-    // the whole figure in the tooltip; either way within its box.
+    // The label shows its figure whole, or in the scientific form (of the
+    // same number, to the digits shown) with the whole figure in the
+    // tooltip; either way within its box.
     bool ShowsWholeOrMarked() {
         const QLabel& label = form_->ResultLabel().Control();
         if (label.fontMetrics().horizontalAdvance(label.text()) > label.width()) return false;
         if (label.text() == Label()) return label.toolTip().isEmpty();
         const QString figure = Label().trimmed();
-        return label.text().startsWith(QChar(0x2026)) && figure.endsWith(label.text().mid(1)) &&
-               label.toolTip() == figure;
+        const QString shown = label.text();
+        const qsizetype point = shown.indexOf(QLatin1Char('.'));
+        const qsizetype exponent = shown.indexOf(QLatin1Char('E'));
+        if (point < 0 || exponent < point) return false;
+        const double value = TextToReal(figure.toStdString());
+        const int digits = static_cast<int>(exponent - point);
+        return shown == QString::fromStdString(RealToFixedText(value, digits + 8, -1)) && label.toolTip() == figure;
     }
 
     // Index of the field with the focus, -1 when none has it.

@@ -35,9 +35,18 @@ TEST(InfoSwitchTest, OnlyExactSwitchAsFirstArgument) {
 }
 
 TEST(CentredPositionTest, IntegerHalvesRoundedTowardsZero) {
-    EXPECT_EQ(CentredPosition(QSize(1920, 1080), QSize(405, 240)), QPoint(757, 420));
-    EXPECT_EQ(CentredPosition(QSize(1366, 768), QSize(405, 240)), QPoint(480, 264));
-    EXPECT_EQ(CentredPosition(QSize(400, 237), QSize(405, 240)), QPoint(-2, -1));
+    EXPECT_EQ(CentredPosition(QRect(0, 0, 1920, 1080), QSize(405, 240)), QPoint(757, 420));
+    EXPECT_EQ(CentredPosition(QRect(0, 0, 1366, 768), QSize(405, 240)), QPoint(480, 264));
+    EXPECT_EQ(CentredPosition(QRect(0, 0, 400, 237), QSize(405, 240)), QPoint(-2, -1));
+}
+
+// A primary monitor that does not start at (0, 0): right of a laptop's
+// screen, below another monitor, or left of the desktop's origin.
+TEST(CentredPositionTest, OnThePrimaryMonitorsOwnRectangle) {
+    EXPECT_EQ(CentredPosition(QRect(1686, 0, 1920, 1440), QSize(405, 240)), QPoint(2443, 600));
+    EXPECT_EQ(CentredPosition(QRect(1366, 0, 1920, 1080), QSize(405, 240)), QPoint(2123, 420));
+    EXPECT_EQ(CentredPosition(QRect(0, 768, 1920, 1080), QSize(405, 240)), QPoint(757, 1188));
+    EXPECT_EQ(CentredPosition(QRect(-1920, 0, 1920, 1080), QSize(405, 240)), QPoint(-1163, 420));
 }
 
 // Leaves the failure state as a fresh program has it: nothing kept, and the

@@ -52,7 +52,7 @@ TEST_F(WindowTest, FixedWindowWithMinimiseAndCloseOnly) {
     EXPECT_EQ(icon.size(), QSize(128, 128));
     EXPECT_EQ(icon.depth(), 32);
     EXPECT_TRUE(icon.hasAlphaChannel());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window.pos(), CentredPosition(screen, QSize(405, 240)));
 }
 
@@ -69,8 +69,9 @@ TEST_F(WindowTest, ShownWindowHasItsOuterSizeWhateverTheFrame) {
     EXPECT_EQ(window.size(), QSize(405, 240).shrunkBy(frame));
     EXPECT_EQ(window.minimumSize(), window.size());
     EXPECT_EQ(window.maximumSize(), window.size());
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(window.frameGeometry().topLeft(), CentredPosition(screen, QSize(405, 240)));
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
     const QStatusBar& bar = form_->InfoBar().Control();
     EXPECT_EQ(bar.geometry().bottom(), window.height() - 1);
     EXPECT_EQ(bar.width(), window.width());

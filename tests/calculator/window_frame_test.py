@@ -1,12 +1,15 @@
 """The window's outer size, frame and caption included, is 405 x 240 and the
 window is centred by it on the screen, whatever frame the window manager
-gives it: under openbox, and with no window manager at all (no frame). The
+gives it: under openbox, and with no window manager at all (no frame); at
+the toolkit's scales of 1.5 and 2 under openbox, as near to 1.5 and 2 times
+that as whole scaled pixels allow. The
 window also keeps its size fixed for that frame: its size hints ask for the
 client size that makes 405 x 240.
 
     window_frame_test.py VELMORA
 """
 
+import os
 import re
 import sys
 
@@ -32,16 +35,26 @@ def size_limits(session, window):
     return tuple(int(n) for n in least.groups()), tuple(int(n) for n in most.groups())
 
 
-def check(velmora, window_manager):
-    what = window_manager[0] if window_manager else "no window manager"
+def near(seen, wanted, scale):
+    """Within one of the toolkit's (scaled) pixels, the nearest the window
+    can come at a fractional scale; exact at a scale of 1."""
+    return all(abs(a - b) < scale for a, b in zip(seen, wanted)) if scale != 1 else tuple(seen) == tuple(wanted)
+
+
+def check(velmora, window_manager, scale=1):
+    what = (window_manager[0] if window_manager else "no window manager") + " at scale %g" % scale
     with Session() as session:
         session.start_display()
         if window_manager:
             session.start_window_manager(window_manager)
-        program = session.start(velmora)
+        env = dict(os.environ, QT_SCALE_FACTOR=str(scale)) if scale != 1 else None
+        program = session.start(velmora, env)
         window = session.window_id("Velmora", program)
         screen = session.screen_size()
-        expected = ((screen[0] - OUTER[0]) // 2, (screen[1] - OUTER[1]) // 2) + OUTER
+        outer = (OUTER[0] * scale, OUTER[1] * scale)
+        expected = ((screen[0] - outer[0]) / 2, (screen[1] - outer[1]) / 2) + outer
+        if scale == 1:
+            expected = ((screen[0] - OUTER[0]) // 2, (screen[1] - OUTER[1]) // 2) + OUTER
         seen = {}
 
         def probe():
@@ -53,14 +66,17 @@ def check(velmora, window_manager):
             seen["outer"] = (x - left, y - top, width + left + right, height + top + bottom)
             seen["client"] = (width, height)
             seen["extents"] = (left, right, top, bottom)
-            return True if seen["outer"] == expected else None
+            return True if near(seen["outer"], expected, scale) else None
         try:
             wait_for("an outer window of %r" % (expected,), probe, 30)
         finally:
             print("%s: frame (left, right, top, bottom) %s, client %s, outer (left, top, width, height) %s, "
                   "wanted %s" % (what, seen.get("extents"), seen.get("client"), seen.get("outer"), expected))
         least, most = size_limits(session, window)
-        if least != seen["client"] or most != seen["client"]:
+        # At a fractional scale the toolkit rounds the limits and the
+        # window's edges separately: they may differ by a pixel.
+        slack = 0 if scale == 1 else 1
+        if least != most or any(abs(a - b) > slack for a, b in zip(least, seen["client"])):
             fail("%s: size limits %s to %s, not the client size %s" % (what, least, most, seen["client"]))
         session.close_window(window)
         code = session.wait_for_exit(program)
@@ -73,6 +89,10 @@ def main():
     require_tools("Xvfb", "xwininfo", "xprop", "openbox")
     check(velmora, ["openbox", "--sm-disable"])
     check(velmora, None)
+    # At fractional scales the 1-pixel border must not be rounded to whole
+    # scaled pixels.
+    for scale in (1.5, 2):
+        check(velmora, ["openbox", "--sm-disable"], scale)
     print("PASS")
 
 

@@ -66,6 +66,7 @@ if [ "$with_gui" = ON ]; then
   [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
   [[ "$depends" == *qt6-qpa-plugins* ]] || fail "Depends lacks the Qt platform plugins"
   [[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-translations-l10n* ]] || fail "Recommends lacks Qt's translations"
+  [[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-wayland* ]] || fail "Recommends lacks Qt's Wayland plugin"
   [ -x "$root/usr/bin/velmora" ] || fail "usr/bin/velmora is missing"
   [ -f "$root/usr/share/man/man1/velmora.1.gz" ] || fail "velmora.1.gz is missing"
   desktop="$root/usr/share/applications/velmora.desktop"

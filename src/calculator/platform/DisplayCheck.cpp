@@ -1,6 +1,7 @@
 #include "calculator/platform/DisplayCheck.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +44,24 @@ struct HeldMessage {
 };
 
 QtMessageHandler previousHandler = nullptr;
+// WAYLAND_DISPLAY when the toolkit may open the window on Wayland: neither
+// another platform was chosen nor an X display is there to fall back on.
+std::string waylandSession;
 // The window system's start may log from its own threads too.
 std::mutex heldLock;
 std::vector<HeldMessage>* heldMessages = nullptr;
+
+// The toolkit's closing report names the platform plugins it found.
+bool ReportListsWaylandPlugin(const QString& report) {
+    const QString lead = QStringLiteral("Available platform plugins are:");
+    const qsizetype at = report.indexOf(lead);
+    if (at < 0) return true;  // nothing said either way
+    const QStringList plugins = report.mid(at + lead.size()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& plugin : plugins) {
+        if (plugin.trimmed().startsWith(QLatin1String("wayland"))) return true;
+    }
+    return false;
+}
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     const std::string category = context.category != nullptr ? context.category : "";
@@ -54,7 +70,14 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         heldMessages->push_back({type, category, text});
         return;
     }
-    // The window system did not start. The first of the platform's own
+    // The window system did not start. In a Wayland session without Qt's
+    // Wayland plugin the toolkit can only try X11, which has no display to
+    // open: what is missing is the plugin.
+    if (!waylandSession.empty() && !ReportListsWaylandPlugin(text)) {
+        EndWith("cannot open the window in this Wayland session (WAYLAND_DISPLAY=" + waylandSession +
+                "): Qt's Wayland platform plugin is not installed; install it (Debian package qt6-wayland)");
+    }
+    // The first of the platform's own
     // messages says why (such as "could not connect to display :5"); the
     // toolkit's closing report lists its plugins over several lines.
     for (const HeldMessage& held : *heldMessages) {
@@ -80,6 +103,9 @@ std::string MissingDisplay(int argc, const char* const* argv) {
 DisplayCheck::DisplayCheck(int argc, const char* const* argv) {
     const std::string missing = MissingDisplay(argc, argv);
     if (!missing.empty()) EndWith(missing);
+    const std::string platform = ChosenPlatform(argc, argv);
+    const bool waylandChosen = platform.empty() || platform.rfind("wayland", 0) == 0;
+    waylandSession = waylandChosen && Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY") : std::string();
     heldMessages = new std::vector<HeldMessage>;
     previousHandler = qInstallMessageHandler(HoldMessage);
 }

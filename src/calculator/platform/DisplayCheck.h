@@ -18,7 +18,9 @@ std::string MissingDisplay(int argc, const char* const* argv);
 // reason, prints it and ends the program at once; otherwise it holds back
 // the toolkit's messages while the window system starts: should the start
 // fail (a display that cannot be reached), one line says so and the program
-// ends with exit code 1; should it succeed, the messages held back are
+// ends with exit code 1 (in a Wayland session where the toolkit lacks its
+// Wayland plugin, the line names the plugin and the package that brings it);
+// should it succeed, the messages held back are
 // passed on when the watch ends.
 class DisplayCheck {
 public:

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "calculator/platform/FixedWindow.h"
 #include "values/Cp1251.h"
 
 namespace velmora {
@@ -24,6 +25,10 @@ QString WindowText(std::string_view cp1251) {
 void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A caption with a close button only; the box keeps its size.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    KeepWindowFixed(box);
     // The box has no icon, so neither has its button, whatever the style;
     // and the button says "OK" in every language.
     if (QAbstractButton* ok = box.button(QMessageBox::Ok)) {

@@ -1,0 +1,74 @@
+"""The range figure copied as a user copies it: the real program on a virtual
+X display, the mouse dragged over the figure, the label's context menu opened
+with the right button and its first entry clicked; the X clipboard and the
+primary selection are read back.
+
+    copy_figure_test.py VELMORA...
+
+VELMORA is the program's command line, which may start with an emulator that
+runs it.
+"""
+
+import subprocess
+import sys
+import time
+
+from program_session import Session, fail, require_tools, wait_for
+
+# The result label's box in the window's client area.
+RESULT = (200, 150, 133, 24)
+FIGURE = "0.183"
+TIMEOUT = 30
+
+
+def selection(session, which):
+    found = subprocess.run(["xclip", "-display", session.display, "-o", "-selection", which],
+                           capture_output=True, text=True)
+    return found.stdout if found.returncode == 0 else None
+
+
+def main():
+    velmora = sys.argv[1:]
+    require_tools("Xvfb", "xwininfo", "xdotool", "xclip")
+    with Session() as session:
+        session.start_display()
+        program = session.start(velmora)
+        window = session.window_id("Velmora", program)
+        x, y, _, _ = session.client_geometry(window)
+        left, top, width, height = RESULT
+        row = y + top + height // 2
+
+        def xdotool(*arguments):
+            session.run(["env", "DISPLAY=" + session.display, "xdotool"] + [str(a) for a in arguments])
+
+        # The start-up figure, before anything is copied.
+        time.sleep(1)
+        # Dragging over the right half of the figure selects it: the primary
+        # selection gets what is selected.
+        xdotool("mousemove", x + left + width - 1, row, "mousedown", 1)
+        xdotool("mousemove", x + left + width // 2, row)
+        xdotool("mousemove", x + left + 20, row, "mouseup", 1)
+        selected = wait_for("the primary selection", lambda: selection(session, "primary") or None, TIMEOUT)
+        print("selected by dragging: %r" % selected)
+        if not selected.strip() or selected.strip() not in FIGURE:
+            fail("dragging over the figure selected %r" % selected)
+
+        # The context menu's first entry copies the whole figure, unpadded.
+        xdotool("mousemove", x + left + width // 2, row, "click", 3)
+        time.sleep(0.5)
+        xdotool("mousemove_relative", "--", 20, 10, "click", 1)
+        copied = wait_for("the clipboard", lambda: selection(session, "clipboard"), TIMEOUT)
+        print("copied from the context menu: %r" % copied)
+        if copied != FIGURE:
+            fail("the context menu copied %r, not %r" % (copied, FIGURE))
+        if program.poll() is not None:
+            fail("velmora ended with %d" % program.returncode)
+        session.close_window(window)
+        code = session.wait_for_exit(program)
+        if code != 0:
+            fail("velmora ended with %d after its window was closed" % code)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,243 @@
+"""The real program on a real Wayland compositor: weston, on a virtual X
+display, with the client-side frame that Qt draws.
+
+    wayland_test.py VELMORA...
+
+VELMORA is the program's command line, which may start with an emulator that
+runs it; VELMORA_QT_PLATFORMS is the directory of Qt's platform plugins for
+it (without the Wayland plugin there the test is skipped).
+
+What the compositor sees comes from the program's own record of the Wayland
+protocol (WAYLAND_DEBUG): the window's size (its xdg_surface window geometry,
+frame included), the boxes' parent window. The maximise and full-screen
+requests are the compositor's own: its key bindings Super+Shift+M and
+Super+Shift+F, pressed on the virtual display's keyboard. Each request must
+leave the program running, with its window back at 405 x 240. Screenshots of
+the compositor's output are left in the working directory.
+"""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from program_session import Session, fail, require_tools, skip, wait_for
+
+OUTER = (405, 240)
+TIMEOUT = 30  # seconds for each wait
+OUTPUT = (1024, 768)  # the compositor's output, a window on the X display
+
+
+class ProtocolLog:
+    """The client's side of the Wayland protocol as WAYLAND_DEBUG records it:
+    each toplevel window with its title, parent, configure events and window
+    geometries, in order."""
+
+    REQUEST = re.compile(r"-> (\w+)@(\d+)\.(\w+)\((.*)\)$")
+    EVENT = re.compile(r"\] (\w+)@(\d+)\.(\w+)\((.*)\)$")
+
+    def __init__(self, path):
+        self.path = path
+
+    def windows(self):
+        """A list of windows: dicts with title, toplevel, parent (the parent's
+        toplevel id), geometries [(w, h)] and configures [(w, h)]."""
+        windows = []
+        by_surface = {}
+        by_toplevel = {}
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                line = line.rstrip("\n")
+                request = self.REQUEST.search(line)
+                if request:
+                    kind, number, name, arguments = request.groups()
+                    if kind == "xdg_surface" and name == "get_toplevel":
+                        toplevel = re.search(r"xdg_toplevel@(\d+)", arguments).group(1)
+                        window = {"title": None, "toplevel": toplevel, "parent": None, "geometries": [],
+                                  "configures": [], "requests": []}
+                        windows.append(window)
+                        by_surface[number] = window
+                        by_toplevel[toplevel] = window
+                    elif kind == "xdg_surface" and name == "set_window_geometry" and number in by_surface:
+                        sizes = [int(n) for n in arguments.split(",")[2:]]
+                        by_surface[number]["geometries"].append(tuple(sizes))
+                    elif kind == "xdg_toplevel" and number in by_toplevel:
+                        window = by_toplevel[number]
+                        window["requests"].append(name)
+                        if name == "set_title":
+                            window["title"] = arguments.strip('"')
+                        elif name == "set_parent":
+                            parent = re.search(r"xdg_toplevel@(\d+)", arguments)
+                            window["parent"] = parent.group(1) if parent else None
+                    continue
+                event = self.EVENT.search(line)
+                if event:
+                    kind, number, name, arguments = event.groups()
+                    if kind == "xdg_toplevel" and name == "configure" and number in by_toplevel:
+                        width, height = (int(n) for n in arguments.split(",")[:2])
+                        by_toplevel[number]["configures"].append((width, height))
+        return windows
+
+    def window(self, title):
+        found = [w for w in self.windows() if w["title"] == title]
+        return found[-1] if found else None
+
+
+class Compositor:
+    """weston on the session's X display, with a runtime directory of its own."""
+
+    def __init__(self, session, runtime):
+        self.session = session
+        self.runtime = runtime
+        self.socket = "wayland-velmora-test"
+        env = dict(os.environ, DISPLAY=session.display, XDG_RUNTIME_DIR=runtime)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--socket=" + self.socket, "--no-config",
+             "--width=%d" % OUTPUT[0], "--height=%d" % OUTPUT[1], "--idle-time=0"],
+            env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(runtime, "weston.log"), "w"))
+        session.processes.append(self.process)
+
+        def ready():
+            if self.process.poll() is not None:
+                fail("weston ended with %d: %s" % (self.process.returncode, self.log()))
+            return True if os.path.exists(os.path.join(runtime, self.socket)) else None
+        wait_for("weston's socket", ready, TIMEOUT)
+        # The keyboard of the X display reaches the compositor's window
+        # under the pointer.
+        self.xdotool("mousemove", str(OUTPUT[0] // 2), str(OUTPUT[1] // 2))
+
+    def log(self):
+        with open(os.path.join(self.runtime, "weston.log"), encoding="utf-8", errors="replace") as log:
+            return log.read()[-2000:]
+
+    def xdotool(self, *arguments):
+        self.session.run(["env", "DISPLAY=" + self.session.display, "xdotool"] + list(arguments))
+
+    def keys(self, *keys):
+        """Key strokes on the display's keyboard, to the focused window."""
+        for key in keys:
+            self.xdotool("key", key)
+            time.sleep(0.1)
+
+    def screenshot(self, name):
+        path = os.path.abspath("wayland-%s.png" % name)
+        subprocess.run(["import", "-display", self.session.display, "-window", "root",
+                        "-crop", "%dx%d+0+0" % OUTPUT, path], check=False)
+        print("screenshot %s" % path)
+
+    def start(self, velmora, arguments, name):
+        """The program as a Wayland client, recording its protocol."""
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
+                   QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+        env.pop("DISPLAY", None)
+        path = os.path.join(self.runtime, name + ".protocol")
+        program = subprocess.Popen(velmora + arguments, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=open(path, "w"))
+        self.session.processes.append(program)
+        return program, ProtocolLog(path)
+
+
+def running(program, what):
+    if program.poll() is not None:
+        fail("velmora ended with %d %s" % (program.returncode, what))
+
+
+def shown(program, log, title):
+    """The window of that title, once the compositor has configured it."""
+    def probe():
+        running(program, "before its window '%s' showed" % title)
+        window = log.window(title)
+        return window if window and window["configures"] and window["geometries"] else None
+    return wait_for("the window '%s'" % title, probe, TIMEOUT)
+
+
+def filling_requests(compositor, program, log, title, size):
+    for keys, what in (("super+shift+m", "a maximise request"), ("super+shift+f", "a full-screen request")):
+        window = log.window(title)
+        before = len([c for c in window["configures"] if c[0] > size[0] or c[1] > size[1]])
+        compositor.keys(keys)
+
+        def filled():
+            running(program, "after %s" % what)
+            configures = log.window(title)["configures"]
+            return True if len([c for c in configures if c[0] > size[0] or c[1] > size[1]]) > before else None
+        wait_for("the compositor to send %s to '%s'" % (what, title), filled, TIMEOUT)
+
+        def back():
+            running(program, "after %s" % what)
+            return True if log.window(title)["geometries"][-1] == size else None
+        wait_for("the window '%s' back at %r after %s" % (title, size, what), back, TIMEOUT)
+        time.sleep(0.5)
+        running(program, "after %s" % what)
+        window = log.window(title)
+        print("'%s' after %s: configures %s, geometries %s" % (title, what, window["configures"][-3:],
+                                                              window["geometries"][-3:]))
+        if window["geometries"][-1] != size:
+            fail("after %s the window '%s' is %r" % (what, title, window["geometries"][-1]))
+
+
+def check_window_and_error_box(compositor, velmora):
+    program, log = compositor.start(velmora, [], "calculator")
+    window = shown(program, log, "Velmora")
+    print("the window's first geometry %r, all %s" % (window["geometries"][0], window["geometries"]))
+    if window["geometries"][0] != OUTER or window["geometries"][-1] != OUTER:
+        fail("the window's geometries are %s, not %r from the first" % (window["geometries"], OUTER))
+    time.sleep(0.5)
+    compositor.screenshot("window")
+    filling_requests(compositor, program, log, "Velmora", OUTER)
+    compositor.screenshot("window-after-requests")
+
+    # Frequency emptied (read as 0), then a margin keystroke: the
+    # calculation fails and the error box opens over the window.
+    compositor.keys("Tab", "Tab", "ctrl+a", "BackSpace", "Tab", "End", "BackSpace")
+    box = shown(program, log, "String-Debug")
+    print("the error box: parent %s (window %s), geometries %s" % (box["parent"], window["toplevel"],
+                                                                  box["geometries"]))
+    if box["parent"] != window["toplevel"]:
+        fail("the error box's parent is %s, not the window %s" % (box["parent"], window["toplevel"]))
+    time.sleep(0.5)
+    compositor.screenshot("error-box")
+    size = box["geometries"][-1]
+    filling_requests(compositor, program, log, "String-Debug", size)
+    compositor.keys("Return")
+    time.sleep(0.5)
+    running(program, "after the error box was closed")
+    if log.window("Velmora")["geometries"][-1] != OUTER:
+        fail("after the error box the window is %r" % (log.window("Velmora")["geometries"][-1],))
+    program.terminate()
+    program.wait(timeout=TIMEOUT)
+
+
+def check_info_box(compositor, velmora):
+    program, log = compositor.start(velmora, ["/ih"], "info")
+    box = shown(program, log, "Zarox Info")
+    time.sleep(0.5)
+    compositor.screenshot("info-box")
+    filling_requests(compositor, program, log, "Zarox Info", box["geometries"][-1])
+    compositor.keys("Return")
+    code = compositor.session.wait_for_exit(program)
+    if code != 0:
+        fail("velmora /ih ended with %d after its box was closed" % code)
+
+
+def main():
+    velmora = sys.argv[1:]
+    require_tools("Xvfb", "weston", "xdotool", "import")
+    platforms = os.environ.get("VELMORA_QT_PLATFORMS", "")
+    if not glob.glob(os.path.join(platforms, "libqwayland-*.so")):
+        skip("Qt's Wayland platform plugin is not installed in %r (qt6-wayland)" % platforms)
+    with Session() as session, tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        session.start_display()
+        compositor = Compositor(session, runtime)
+        check_window_and_error_box(compositor, velmora)
+        check_info_box(compositor, velmora)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
