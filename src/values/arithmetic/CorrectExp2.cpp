@@ -1,0 +1,133 @@
+// 2^f - 1, correctly rounded. The first approximation is integer arithmetic
+// on the significand: f = i/256 + r with |r| <= 2^-9 exactly, 2^(i/256) from
+// a table, e^t - 1 for t = r ln 2 by its series, rounded once when the
+// error bound allows; MPFR decides the rest and every |f| > 1.
+#include <atomic>
+
+#include "values/arithmetic/CertainRounding.h"
+#include "values/arithmetic/Fixed128.h"
+#include "values/arithmetic/Log2Exp2.h"
+
+namespace velmora {
+
+namespace {
+
+using fixed::U128;
+using I128 = __int128;
+
+std::atomic<std::uint64_t> fallbacks{0};
+
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+U128 Word(tables::Word128 w) { return fixed::FromWord(w); }
+
+// The series (e^t - 1)/t = sum_{n=0..10} t^n/(n+1)! at 2^-127, for
+// |t| = tMagnitude 2^-136 <= 2^-9.5 of the given sign, by Horner from
+// 1/11!. Each product truncates by < 1 unit of 2^-127 after its shift,
+// each coefficient is within 1/2 unit and earlier errors shrink by |t|, so
+// the sum is within 1.51 units; the first omitted term, t^11/12!, is below
+// 2^-133.
+U128 Series(U128 tMagnitude, bool tNegative) {
+    U128 s = Word(tables::kReciprocalFactorial[10]);
+    for (int n = 9; n >= 0; --n) {
+        const U128 product = fixed::MulHigh(tMagnitude, s) >> 8;  // from 2^-135 to 2^-127
+        const U128 c = Word(tables::kReciprocalFactorial[n]);
+        s = tNegative ? c - product : c + product;
+    }
+    return s;
+}
+
+// The first approximation of 2^f - 1 for 0 < |f| <= 1, f = sig 2^(e - 63)
+// with sig normalised: rounded into `out` when certain.
+//
+// |f| < 2^-9 (e <= -10): 2^f - 1 = f (ln 2 S(t)), t = f ln 2, kept in
+// floating form. t at 2^-136 is truncated (S needs it only to 2^-136);
+// ln 2 S at 2^-127: 1/2 + 1.51 * 0.7 + 1 < 2.6 units; times the exact
+// significand of f and truncated: within 3.6 units, of a value of at
+// least 2^125.4, at most two normalising shifts: 4 << shift units.
+//
+// 2^-9 <= |f| <= 1: i = round(f 256), r = f - i/256 exact at 2^-127 (the
+// bits of f reach no lower), t = r ln 2 at 2^-136 within 1 unit, q = t S at
+// 2^-135 within 1 + 1.51/2^8 + ... < 2 units; 2^f - 1 = (2^(i/256) - 1) +
+// 2^(i/256) q at 2^-126: the table within 1/2, the product within
+// 2 * 2/2^7 + 1/2^7 (the power within 1/2 unit) + 1 (truncation) + 1 (the
+// shift) units, together below 3 units, of a value of at least 2^-9.6.
+bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
+    const U128 ln2 = Word(tables::kLn2);
+    if (e <= -10) {
+        // t 2^136 = sig ln2 2^(e + 73), with sig ln2 2^64 from the product.
+        const int down = -(e + 9);
+        const U128 t = down >= 128 ? 0 : fixed::MulHigh(U128{sig} << 64, ln2) >> down;
+        const U128 ln2Series = fixed::MulHigh(ln2, Series(t, negative));  // at 2^-127
+        U128 m = fixed::MulHigh64(ln2Series, sig);  // 2^f - 1 = m 2^(e - 126)
+        int exponent = e - 126;
+        const int lead = fixed::LeadingZeros(m);
+        m <<= lead;
+        exponent -= lead;
+        return RoundIfCertain(negative, exponent, m, std::uint64_t{4} << lead, out);
+    }
+    const U128 f = U128{sig} << (e + 64);                            // |f| at 2^-127
+    const int i = static_cast<int>((f + (U128{1} << 118)) >> 119);  // round(|f| 256)
+    const I128 r = static_cast<I128>(f) - (static_cast<I128>(i) << 119);
+    const bool rNegative = (r < 0) != negative;
+    const U128 rMagnitude = static_cast<U128>(r < 0 ? -r : r);
+    const U128 t = fixed::MulHigh(rMagnitude << 9, ln2);               // |t| at 2^-136
+    const U128 q = fixed::MulHigh(t, Series(t, rNegative));            // |q| at 2^-135
+    const int index = (negative ? -i : i) + 256;
+    const U128 scaledQ = fixed::MulHigh(Word(tables::kExpPower[index]), q) >> 7;  // at 2^-126
+    const tables::SignedWord128 a = tables::kExpPowerMinus1[index];
+    I128 sum = a.negative ? -static_cast<I128>(Word(a.magnitude)) : static_cast<I128>(Word(a.magnitude));
+    sum += rNegative ? -static_cast<I128>(scaledQ) : static_cast<I128>(scaledQ);
+    const bool resultNegative = sum < 0;
+    U128 m = static_cast<U128>(resultNegative ? -sum : sum);
+    const int lead = fixed::LeadingZeros(m);
+    if (lead > 24) return false;  // |2^f - 1| >= 2^-9.6: cannot happen
+    m <<= lead;
+    return RoundIfCertain(resultNegative, -126 - lead, m, std::uint64_t{3} << lead, out);
+}
+
+// The certain last step: e^t - 1 for t = f ln 2, at a precision raised until
+// it rounds certainly (2^f - 1 is irrational for f not a whole number).
+SoftExtended Exp2Minus1ByMpfr(SoftExtended f) {
+    fallbacks.fetch_add(1, std::memory_order_relaxed);
+    MpfrNumber mf(64);
+    SetMpfr(mf.get(), f);
+    for (mpfr_prec_t precision = 128;; precision *= 2) {
+        MpfrNumber t(precision), result(precision);
+        mpfr_const_log2(t.get(), MPFR_RNDN);
+        mpfr_mul(t.get(), t.get(), mf.get(), MPFR_RNDN);
+        mpfr_expm1(result.get(), t.get(), MPFR_RNDN);
+        // t is within 2^(1 - precision) (1 + 2^-precision) relative; e^t - 1
+        // turns a relative error a of t into at most (1 + |t|) a, and rounds
+        // within 2^-precision: below (1 + |t|) 2^(2 - precision) relative.
+        const mpfr_exp_t tExponent = mpfr_get_exp(t.get());
+        const mpfr_prec_t growth = tExponent > 0 ? tExponent + 1 : 1;
+        SoftExtended out;
+        if (RoundMpfrIfCertain(result.get(), precision - 2 - growth, out)) return out;
+    }
+}
+
+}  // namespace
+
+SoftExtended CorrectExp2Minus1(SoftExtended f) {
+    if (f.isUnsupported()) return SoftExtended::FromBits(0xFFFF, 0xC000000000000000ULL);
+    if (f.isNaN()) return f * f;
+    if (f.isZero()) return f;
+    if (f.exponentField() == 0x7FFF) return f.negative() ? SoftExtended(-1.0) : f;
+    const int field = f.exponentField();
+    std::uint64_t sig = f.significand();
+    const int lead = __builtin_clzll(sig);
+    sig <<= lead;
+    const int e = (field == 0 ? 1 : field) - SoftExtended::kBias - lead;
+    // Beyond these the result is infinite, or -1 within less than a quarter
+    // of its last place.
+    if (e >= 15 && !f.negative()) return SoftExtended::FromBits(0x7FFF, kTop);
+    if (e >= 7 && f.negative()) return SoftExtended(-1.0);
+    SoftExtended out;
+    if ((e < 0 || (e == 0 && sig == kTop)) && FastExp2Minus1(f.negative(), e, sig, out)) return out;
+    return Exp2Minus1ByMpfr(f);
+}
+
+std::uint64_t Exp2Minus1Fallbacks() { return fallbacks.load(std::memory_order_relaxed); }
+
+}  // namespace velmora
