@@ -89,9 +89,9 @@ public:
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
-    // -1, 0 or 1; 2 when either is NaN (unordered). -0 equals 0.
+    // -1, 0 or 1; 2 when either is NaN or unsupported (unordered). -0 equals 0.
     friend int Order(SoftExtended a, SoftExtended b) {
-        if (a.isNaN() || b.isNaN()) return 2;
+        if (a.isNaN() || b.isNaN() || a.isUnsupported() || b.isUnsupported()) return 2;
         if (a.isZero() && b.isZero()) return 0;
         if (a.negative() != b.negative()) return a.negative() ? -1 : 1;
         // Same sign: the magnitudes order like (exponent field, significand).
