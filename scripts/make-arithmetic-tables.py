@@ -107,6 +107,11 @@ def main():
     for n in range(11):
         w("    %s," % u128(fixed(1 / mpmath.factorial(n + 1), 127)))
     w("};")
+    w("// (ln 2)^n / n! at scale 2^-128, n = 1 .. 12.")
+    w("constexpr Word128 kExp2Series[12] = {")
+    for n in range(1, 13):
+        w("    %s," % u128(fixed(mpmath.log(2) ** n / mpmath.factorial(n), 128)))
+    w("};")
     w("")
     w("}  // namespace velmora::tables")
     print("\n".join(out))

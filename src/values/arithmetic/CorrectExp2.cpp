@@ -1,7 +1,7 @@
 // 2^f - 1, correctly rounded. The first approximation is integer arithmetic
 // on the significand: f = i/256 + r with |r| <= 2^-9 exactly, 2^(i/256) from
-// a table, e^t - 1 for t = r ln 2 by its series, rounded once when the
-// error bound allows; MPFR decides the rest and every |f| > 1.
+// a table, 2^r - 1 by its series, rounded once when the error bound allows;
+// MPFR decides the rest and every |f| > 1.
 #include <atomic>
 
 #include "values/arithmetic/CertainRounding.h"
@@ -46,12 +46,16 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 // significand of f and truncated: within 3.6 units, of a value of at
 // least 2^125.4, at most two normalising shifts: 4 << shift units.
 //
-// 2^-9 <= |f| <= 1: i = round(f 256), r = f - i/256 exact at 2^-127 (the
-// bits of f reach no lower), t = r ln 2 at 2^-136 within 1 unit, q = t S at
-// 2^-135 within 1 + 1.51/2^8 + ... < 2 units; 2^f - 1 = (2^(i/256) - 1) +
-// 2^(i/256) q at 2^-126: the table within 1/2, the product within
-// 2 * 2/2^7 + 1/2^7 (the power within 1/2 unit) + 1 (truncation) + 1 (the
-// shift) units, together below 3 units, of a value of at least 2^-9.6.
+// 2^-9 <= |f| <= 1: i = round(f 256), r = f - i/256, |r| <= 2^-9, exact
+// as a 64-bit integer at 2^-72 (the bits of f reach no lower); then
+// 2^r - 1 = r D(r), D(r) = sum_{n=1..12} (ln 2)^n r^(n-1)/n!, by Horner in
+// 128-bit steps times the 64-bit r: each truncates by < 1 unit of 2^-128,
+// each coefficient is within 1/2 unit, earlier errors shrink by |r| <= 2^-9
+// and the first omitted term is below 2^-140, so D is within 1.52 units;
+// q = r D at 2^-136 within 1.52/2 + 1 < 2 units. 2^f - 1 = (2^(i/256) - 1)
+// + 2^(i/256) q at 2^-126: the table within 1/2, the product within
+// 2 * 2/2^10 + 1 (truncation) units, together below 2 units (3 are
+// allowed), of a value of at least 2^-9.6.
 bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
     const U128 ln2 = Word(tables::kLn2);
     if (e <= -10) {
@@ -70,11 +74,16 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
     const int i = static_cast<int>((f + (U128{1} << 118)) >> 119);  // round(|f| 256)
     const I128 r = static_cast<I128>(f) - (static_cast<I128>(i) << 119);
     const bool rNegative = (r < 0) != negative;
-    const U128 rMagnitude = static_cast<U128>(r < 0 ? -r : r);
-    const U128 t = fixed::MulHigh(rMagnitude << 9, ln2);               // |t| at 2^-136
-    const U128 q = fixed::MulHigh(t, Series(t, rNegative));            // |q| at 2^-135
+    const auto rScaled = static_cast<std::uint64_t>(static_cast<U128>(r < 0 ? -r : r) >> 55);  // |r| at 2^-72
+    U128 d = Word(tables::kExp2Series[11]);
+    for (int n = 10; n >= 0; --n) {
+        const U128 product = fixed::MulHigh64(d, rScaled) >> 8;  // from 2^-136 to 2^-128
+        const U128 c = Word(tables::kExp2Series[n]);
+        d = rNegative ? c - product : c + product;
+    }
+    const U128 q = fixed::MulHigh64(d, rScaled);                      // |q| at 2^-136
     const int index = (negative ? -i : i) + 256;
-    const U128 scaledQ = fixed::MulHigh(Word(tables::kExpPower[index]), q) >> 7;  // at 2^-126
+    const U128 scaledQ = fixed::MulHigh(Word(tables::kExpPower[index]), q) >> 8;  // at 2^-126
     const tables::SignedWord128 a = tables::kExpPowerMinus1[index];
     I128 sum = a.negative ? -static_cast<I128>(Word(a.magnitude)) : static_cast<I128>(Word(a.magnitude));
     sum += rNegative ? -static_cast<I128>(scaledQ) : static_cast<I128>(scaledQ);
