@@ -4,27 +4,10 @@ namespace velmora {
 
 namespace {
 
-using U128 = unsigned __int128;
-
 // value = significand * 2^(field - kShift) for a normal number.
 constexpr int kShift = SoftExtended::kBias + 63;
 
 }  // namespace
-
-bool RoundIfCertain(bool negative, int exponent, U128 m, std::uint64_t error, SoftExtended& out) {
-    // The top 64 bits are the significand when the result is normal:
-    // exponent + 64 + kShift is then its field (a carry of the rounding
-    // only raises it). Below that the rounding position moves up.
-    if (exponent + 64 + kShift < 1) return false;
-    // The rounding decision turns only at the midpoint of the 64 bits kept,
-    // where the 64 bits below them are 2^63.
-    const auto rest = static_cast<std::uint64_t>(m);
-    const std::uint64_t half = std::uint64_t{1} << 63;
-    const std::uint64_t distance = rest > half ? rest - half : half - rest;
-    if (distance <= error) return false;
-    out = RoundScaled(negative, exponent, m, true);
-    return true;
-}
 
 void SetMpfr(mpfr_ptr out, SoftExtended x) {
     const int field = x.exponentField();

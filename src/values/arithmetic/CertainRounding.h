@@ -15,7 +15,28 @@ namespace velmora {
 // when every value within that distance rounds to the same normal result
 // (no rounding midpoint of the 64-bit significand is that close); answers
 // false otherwise, and for results in the subnormal range.
-bool RoundIfCertain(bool negative, int exponent, unsigned __int128 m, std::uint64_t error, SoftExtended& out);
+inline bool RoundIfCertain(bool negative, int exponent, unsigned __int128 m, std::uint64_t error, SoftExtended& out) {
+    // The top 64 bits are the significand when the result is normal: its
+    // field is exponent + 127 + the bias (a carry of the rounding only
+    // raises it). Below that the rounding position moves up.
+    int field = exponent + 127 + SoftExtended::kBias;
+    if (field < 1) return false;
+    // The rounding decision turns only at the midpoint of the 64 bits kept,
+    // where the 64 bits below them are 2^63.
+    const auto rest = static_cast<std::uint64_t>(m);
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    const std::uint64_t distance = rest > half ? rest - half : half - rest;
+    if (distance <= error) return false;
+    std::uint64_t kept = static_cast<std::uint64_t>(m >> 64);
+    if (rest > half && ++kept == 0) {  // carried out of the top bit
+        kept = half;
+        ++field;
+    }
+    const std::uint16_t sign = negative ? 0x8000 : 0;
+    out = field >= 0x7FFF ? SoftExtended::FromBits(sign | 0x7FFF, half)
+                          : SoftExtended::FromBits(static_cast<std::uint16_t>(sign | field), kept);
+    return true;
+}
 
 // An MPFR number of `precision` bits, cleared on leaving the scope.
 class MpfrNumber {

@@ -85,10 +85,16 @@ Soft ReferenceLog2Times(Soft y, Soft x) {
     Mpfr my(64), mx(64), l(320), ln2(320);
     Set(my.get(), y);
     Set(mx.get(), x);
-    mpfr_log(l.get(), mx.get(), MPFR_RNDN);
-    mpfr_set_ui(ln2.get(), 2, MPFR_RNDN);
-    mpfr_log(ln2.get(), ln2.get(), MPFR_RNDN);
-    mpfr_div(l.get(), l.get(), ln2.get(), MPFR_RNDN);
+    if (__builtin_popcountll(x.significand()) == 1) {
+        // A power of two: the quotient of logarithms would not be the whole
+        // number exactly, and exact ties must stay ties.
+        mpfr_set_si(l.get(), static_cast<long>(mpfr_get_exp(mx.get())) - 1, MPFR_RNDN);
+    } else {
+        mpfr_log(l.get(), mx.get(), MPFR_RNDN);
+        mpfr_set_ui(ln2.get(), 2, MPFR_RNDN);
+        mpfr_log(ln2.get(), ln2.get(), MPFR_RNDN);
+        mpfr_div(l.get(), l.get(), ln2.get(), MPFR_RNDN);
+    }
     mpfr_mul(l.get(), l.get(), my.get(), MPFR_RNDN);
     return RoundReference(l.get());
 }
