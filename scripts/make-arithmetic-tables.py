@@ -107,6 +107,11 @@ def main():
     for n in range(11):
         w("    %s," % u128(fixed(1 / mpmath.factorial(n + 1), 127)))
     w("};")
+    w("// 2^(j/65536) - 1 at scale 2^-135, j = 0 .. 255.")
+    w("constexpr Word128 kExpFineMinus1[256] = {")
+    for j in range(256):
+        w("    %s," % u128(fixed(mpmath.mpf(2) ** (mpmath.mpf(j) / 65536) - 1, 135)))
+    w("};")
     w("// (ln 2)^n / n! at scale 2^-128, n = 1 .. 12.")
     w("constexpr Word128 kExp2Series[12] = {")
     for n in range(1, 13):

@@ -40,25 +40,31 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 // The first approximation of 2^f - 1 for 0 < |f| <= 1, f = sig 2^(e - 63)
 // with sig normalised: rounded into `out` when certain.
 //
-// |f| < 2^-9 (e <= -10): 2^f - 1 = f (ln 2 S(t)), t = f ln 2, kept in
+// |f| < 2^-17 (e <= -18): 2^f - 1 = f (ln 2 S(t)), t = f ln 2, kept in
 // floating form. t at 2^-136 is truncated (S needs it only to 2^-136);
 // ln 2 S at 2^-127: 1/2 + 1.51 * 0.7 + 1 < 2.6 units; times the exact
 // significand of f and truncated: within 3.6 units, of a value of at
 // least 2^125.4, at most two normalising shifts: 4 << shift units.
 //
-// 2^-9 <= |f| <= 1: i = round(f 256), r = f - i/256, |r| <= 2^-9, exact
-// as a 64-bit integer at 2^-72 (the bits of f reach no lower); then
-// 2^r - 1 = r D(r), D(r) = sum_{n=1..12} (ln 2)^n r^(n-1)/n!, by Horner in
-// 128-bit steps times the 64-bit r: each truncates by < 1 unit of 2^-128,
-// each coefficient is within 1/2 unit, earlier errors shrink by |r| <= 2^-9
-// and the first omitted term is below 2^-140, so D is within 1.52 units;
-// q = r D at 2^-136 within 1.52/2 + 1 < 2 units. 2^f - 1 = (2^(i/256) - 1)
-// + 2^(i/256) q at 2^-126: the table within 1/2, the product within
-// 2 * 2/2^10 + 1 (truncation) units, together below 2 units (3 are
-// allowed), of a value of at least 2^-9.6.
+// 2^-17 <= |f| <= 1: k = round(f 2^16) = 256 i + j with 0 <= j < 256, and
+// r = f - k/2^16, |r| <= 2^-17, exact as a 64-bit integer at 2^-80 (the
+// bits of f reach no lower than 2^-80). Then 2^f = A B (1 + q) with
+// A = 2^(i/256), B = 2^(j/2^16) from tables and q = 2^r - 1 = r D(r),
+// D(r) = sum_{n=1..7} (ln 2)^n r^(n-1)/n!, by Horner in 128-bit steps times
+// the 64-bit r, and 2^f - 1 = (A - 1) + A u with u = (B - 1) + q + (B - 1) q.
+// Error bound:
+// - D at 2^-128: each step truncates by < 1 unit, each coefficient is
+//   within 1/2 unit, earlier errors shrink by |r| <= 2^-17, and the first
+//   omitted term is below 2^-118, so D is within 2^-110; q = r D at 2^-144
+//   within 2^-127 + 1 unit, below 2 units.
+// - u at 2^-135: B - 1 within 1/2 unit, q within 2/2^9 + 1 (the shift),
+//   (B - 1) q within 1 + 1 (truncations): below 4 units.
+// - A u at 2^-126: 4 * 2/2^9 (u's error times A <= 2) + 1/2 * 2^-8.5 (A's
+//   error times u) + 1 (truncation) + 1 (the shift); A - 1 within 1/2: the
+//   sum is within 3 units, of a value of at least 2^-17.5.
 bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
-    const U128 ln2 = Word(tables::kLn2);
-    if (e <= -10) {
+    if (e <= -18) {
+        const U128 ln2 = Word(tables::kLn2);
         // t 2^136 = sig ln2 2^(e + 73), with sig ln2 2^64 from the product.
         const int down = -(e + 9);
         const U128 t = down >= 128 ? 0 : fixed::MulHigh(U128{sig} << 64, ln2) >> down;
@@ -71,26 +77,35 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
         return RoundIfCertain(negative, exponent, m, std::uint64_t{4} << lead, out);
     }
     const U128 f = U128{sig} << (e + 64);                            // |f| at 2^-127
-    const int i = static_cast<int>((f + (U128{1} << 118)) >> 119);  // round(|f| 256)
-    const I128 r = static_cast<I128>(f) - (static_cast<I128>(i) << 119);
-    const bool rNegative = (r < 0) != negative;
-    const auto rScaled = static_cast<std::uint64_t>(static_cast<U128>(r < 0 ? -r : r) >> 55);  // |r| at 2^-72
-    U128 d = Word(tables::kExp2Series[11]);
-    for (int n = 10; n >= 0; --n) {
-        const U128 product = fixed::MulHigh64(d, rScaled) >> 8;  // from 2^-136 to 2^-128
+    const int k = static_cast<int>((f + (U128{1} << 110)) >> 111);  // round(|f| 2^16)
+    const U128 nearest = U128(k) << 111;
+    const bool below = f < nearest;
+    const bool rNegative = below != negative;
+    const auto rScaled = static_cast<std::uint64_t>((below ? nearest - f : f - nearest) >> 47);  // |r| at 2^-80
+    const int signedK = negative ? -k : k;
+    const int i = signedK >> 8;  // floor(k / 256), so that j >= 0
+    const int j = signedK - i * 256;
+
+    U128 d = Word(tables::kExp2Series[6]);
+    for (int n = 5; n >= 0; --n) {
+        const U128 product = fixed::MulHigh64(d, rScaled) >> 16;  // from 2^-144 to 2^-128
         const U128 c = Word(tables::kExp2Series[n]);
         d = rNegative ? c - product : c + product;
     }
-    const U128 q = fixed::MulHigh64(d, rScaled);                      // |q| at 2^-136
-    const int index = (negative ? -i : i) + 256;
-    const U128 scaledQ = fixed::MulHigh(Word(tables::kExpPower[index]), q) >> 8;  // at 2^-126
-    const tables::SignedWord128 a = tables::kExpPowerMinus1[index];
+    const U128 q = fixed::MulHigh64(d, rScaled);  // |q| at 2^-144
+    const U128 fine = Word(tables::kExpFineMinus1[j]);              // B - 1 at 2^-135
+    const U128 fineQ = fixed::MulHigh(fine, q) >> 16;               // |(B - 1) q| at 2^-135
+    I128 u = static_cast<I128>(fine);
+    u += rNegative ? -static_cast<I128>((q >> 9) + fineQ) : static_cast<I128>((q >> 9) + fineQ);
+    const bool uNegative = u < 0;
+    const U128 scaledU = fixed::MulHigh(Word(tables::kExpPower[i + 256]), static_cast<U128>(uNegative ? -u : u)) >> 7;
+    const tables::SignedWord128 a = tables::kExpPowerMinus1[i + 256];
     I128 sum = a.negative ? -static_cast<I128>(Word(a.magnitude)) : static_cast<I128>(Word(a.magnitude));
-    sum += rNegative ? -static_cast<I128>(scaledQ) : static_cast<I128>(scaledQ);
+    sum += uNegative ? -static_cast<I128>(scaledU) : static_cast<I128>(scaledU);
     const bool resultNegative = sum < 0;
     U128 m = static_cast<U128>(resultNegative ? -sum : sum);
+    if (m >> 100 == 0) return false;  // |2^f - 1| >= 2^-17.5: cannot happen
     const int lead = fixed::LeadingZeros(m);
-    if (lead > 24) return false;  // |2^f - 1| >= 2^-9.6: cannot happen
     m <<= lead;
     return RoundIfCertain(resultNegative, -126 - lead, m, std::uint64_t{3} << lead, out);
 }

@@ -321,6 +321,16 @@ TEST(CorrectLog2Exp2, HardCasesNearRoundingMidpointsRoundCorrectly) {
             ++cases;
         }
     }
+    for (int k = -65536; k <= 65536; k += 257) {
+        for (const double step : {0.0, 0.5}) {
+            for (const std::int64_t nudge : {-1, 0, 1}) {
+                Soft f = Soft((k + step) / 65536.0) + Soft(static_cast<double>(nudge)) * Soft(0x1p-78);
+                if (f.isZero() || Abs(f) > Soft(1.0)) continue;
+                faults += CheckExp2Minus1(f, ReferenceExp2Minus1(f));
+                ++cases;
+            }
+        }
+    }
     for (std::uint64_t d = 1; d < 200; d += 7) {
         for (const Soft x : {B(0x3FFF, kTop + d), B(0x3FFE, 0 - d), B(0x3FFF, kTop + (d << 40)), B(0x3FFE, 0 - (d << 40))}) {
             faults += CheckLog2Times(Soft(1.0), x, ReferenceLog2Times(Soft(1.0), x));
