@@ -107,10 +107,17 @@ def main():
     for n in range(11):
         w("    %s," % u128(fixed(1 / mpmath.factorial(n + 1), 127)))
     w("};")
-    w("// 2^(j/65536) - 1 at scale 2^-135, j = 0 .. 255.")
-    w("constexpr Word128 kExpFineMinus1[256] = {")
+    w("// 2^(j/65536) at scale 2^-127, j = 0 .. 255.")
+    w("constexpr Word128 kExpFine[256] = {")
     for j in range(256):
-        w("    %s," % u128(fixed(mpmath.mpf(2) ** (mpmath.mpf(j) / 65536) - 1, 135)))
+        w("    %s," % u128(fixed(mpmath.mpf(2) ** (mpmath.mpf(j) / 65536), 127)))
+    w("};")
+    w("// (ln 2)^n / n! at scale 2^-68, n = 3 .. 6.")
+    w("constexpr std::uint64_t kExp2SeriesTail[4] = {")
+    for n in range(3, 7):
+        v = fixed(mpmath.log(2) ** n / mpmath.factorial(n), 68)
+        assert v < 1 << 64
+        w("    0x%016XULL," % v)
     w("};")
     w("// (ln 2)^n / n! at scale 2^-128, n = 1 .. 12.")
     w("constexpr Word128 kExp2Series[12] = {")

@@ -48,20 +48,21 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 //
 // 2^-17 <= |f| <= 1: k = round(f 2^16) = 256 i + j with 0 <= j < 256, and
 // r = f - k/2^16, |r| <= 2^-17, exact as a 64-bit integer at 2^-80 (the
-// bits of f reach no lower than 2^-80). Then 2^f = A B (1 + q) with
-// A = 2^(i/256), B = 2^(j/2^16) from tables and q = 2^r - 1 = r D(r),
-// D(r) = sum_{n=1..7} (ln 2)^n r^(n-1)/n!, by Horner in 128-bit steps times
-// the 64-bit r, and 2^f - 1 = (A - 1) + A u with u = (B - 1) + q + (B - 1) q.
-// Error bound:
-// - D at 2^-128: each step truncates by < 1 unit, each coefficient is
-//   within 1/2 unit, earlier errors shrink by |r| <= 2^-17, and the first
-//   omitted term is below 2^-118, so D is within 2^-110; q = r D at 2^-144
-//   within 2^-127 + 1 unit, below 2 units.
-// - u at 2^-135: B - 1 within 1/2 unit, q within 2/2^9 + 1 (the shift),
-//   (B - 1) q within 1 + 1 (truncations): below 4 units.
-// - A u at 2^-126: 4 * 2/2^9 (u's error times A <= 2) + 1/2 * 2^-8.5 (A's
-//   error times u) + 1 (truncation) + 1 (the shift); A - 1 within 1/2: the
-//   sum is within 3 units, of a value of at least 2^-17.5.
+// bits of f reach no lower than 2^-80). Then 2^f - 1 = (A B - 1) + A B q
+// with A = 2^(i/256), B = 2^(j/2^16) from tables and q = 2^r - 1 = r D(r),
+// D(r) = d1 + r (d2 + r T(r)), T(r) = d3 + r (d4 + r (d5 + r d6)),
+// dn = (ln 2)^n/n!. Error bound:
+// - T in 64-bit words at 2^-68: each step truncates by < 1 unit, each
+//   coefficient is within 1/2 unit, earlier errors shrink by |r|: within
+//   1.6 units; the omitted d7 r^4 is below 2^-84. r T is exact in 128 bits,
+//   so d2 + r T is within 2^-17 * 2^-67.3 + 2^-128 and D (its product with
+//   r truncated once more) within 2^-101.3 + 2^-127 absolute.
+// - q = r D at 2^-144: within 2^-17 * 2^-101.2 + 2^-144, below 2^-118.2.
+// - A B at 2^-125 (A within 1/2 unit of 2^-126, B within 1/2 unit of
+//   2^-127, one truncation): within 1.8 units; A B q at 2^-125: q's error
+//   times A B <= 2.01, below 2^-117.2, is 2^7.8 units, plus A B's error
+//   times |q| <= 2^-17 and 2 truncations: below 2^7.9 units. The sum is
+//   within 256 units of 2^-125, of a value of at least 2^-17.5.
 bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
     if (e <= -18) {
         const U128 ln2 = Word(tables::kLn2);
@@ -85,29 +86,29 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
     const int signedK = negative ? -k : k;
     const int i = signedK >> 8;  // floor(k / 256), so that j >= 0
     const int j = signedK - i * 256;
+    // A B, off the path of the series.
+    const U128 ab = fixed::MulHigh(Word(tables::kExpPower[i + 256]), Word(tables::kExpFine[j]));  // at 2^-125
 
-    U128 d = Word(tables::kExp2Series[6]);
-    for (int n = 5; n >= 0; --n) {
-        const U128 product = fixed::MulHigh64(d, rScaled) >> 16;  // from 2^-144 to 2^-128
-        const U128 c = Word(tables::kExp2Series[n]);
-        d = rNegative ? c - product : c + product;
+    // T at 2^-68 in 64-bit words; every partial sum stays positive.
+    std::uint64_t t = tables::kExp2SeriesTail[3];
+    for (int n = 2; n >= 0; --n) {
+        const auto product = static_cast<std::uint64_t>((U128{t} * rScaled) >> 80);  // from 2^-148 to 2^-68
+        t = rNegative ? tables::kExp2SeriesTail[n] - product : tables::kExp2SeriesTail[n] + product;
     }
-    const U128 q = fixed::MulHigh64(d, rScaled);  // |q| at 2^-144
-    const U128 fine = Word(tables::kExpFineMinus1[j]);              // B - 1 at 2^-135
-    const U128 fineQ = fixed::MulHigh(fine, q) >> 16;               // |(B - 1) q| at 2^-135
-    I128 u = static_cast<I128>(fine);
-    u += rNegative ? -static_cast<I128>((q >> 9) + fineQ) : static_cast<I128>((q >> 9) + fineQ);
-    const bool uNegative = u < 0;
-    const U128 scaledU = fixed::MulHigh(Word(tables::kExpPower[i + 256]), static_cast<U128>(uNegative ? -u : u)) >> 7;
-    const tables::SignedWord128 a = tables::kExpPowerMinus1[i + 256];
-    I128 sum = a.negative ? -static_cast<I128>(Word(a.magnitude)) : static_cast<I128>(Word(a.magnitude));
-    sum += uNegative ? -static_cast<I128>(scaledU) : static_cast<I128>(scaledU);
+    const U128 rt = (U128{t} * rScaled) >> 20;                                // r T at 2^-128, from 2^-148
+    const U128 inner = rNegative ? Word(tables::kExp2Series[1]) - rt : Word(tables::kExp2Series[1]) + rt;
+    const U128 rInner = fixed::MulHigh64(inner, rScaled) >> 16;               // at 2^-128, from 2^-144
+    const U128 d = rNegative ? Word(tables::kExp2Series[0]) - rInner : Word(tables::kExp2Series[0]) + rInner;
+    const U128 q = fixed::MulHigh64(d, rScaled);                              // |q| at 2^-144
+    const U128 abq = fixed::MulHigh(ab, q) >> 16;                             // |A B q| at 2^-125, from 2^-141
+    I128 sum = static_cast<I128>(ab) - (I128{1} << 125);
+    sum += rNegative ? -static_cast<I128>(abq) : static_cast<I128>(abq);
     const bool resultNegative = sum < 0;
     U128 m = static_cast<U128>(resultNegative ? -sum : sum);
     if (m >> 100 == 0) return false;  // |2^f - 1| >= 2^-17.5: cannot happen
     const int lead = fixed::LeadingZeros(m);
     m <<= lead;
-    return RoundIfCertain(resultNegative, -126 - lead, m, std::uint64_t{3} << lead, out);
+    return RoundIfCertain(resultNegative, -125 - lead, m, std::uint64_t{256} << lead, out);
 }
 
 // The certain last step: e^t - 1 for t = f ln 2, at a precision raised until
