@@ -103,6 +103,11 @@ def main():
     for n in range(11):
         w("    %s," % u128(fixed(mpmath.mpf(1) / (n + 1), 127)))
     w("};")
+    w("// 1/(n+1) at scale 2^-65, n = 3 .. 7.")
+    w("constexpr std::uint64_t kReciprocalTail[5] = {")
+    for n in range(3, 8):
+        w("    0x%016XULL," % fixed(mpmath.mpf(1) / (n + 1), 65))
+    w("};")
     w("constexpr Word128 kReciprocalFactorial[11] = {")
     for n in range(11):
         w("    %s," % u128(fixed(1 / mpmath.factorial(n + 1), 127)))

@@ -63,22 +63,25 @@ U128 Word(tables::Word128 w) { return fixed::FromWord(w); }
 // log2(1 + z) = z log2(e) Q(z), Q(z) = sum_{n=0..7} (-z)^n/(n+1).
 //
 // Error bound, in units of the scale of each quantity:
-// - Q at 2^-127 by Horner from 1/8: each product truncates by < 1 unit,
-//   each coefficient is within 1/2 unit and earlier errors shrink by
-//   |z| < 2^-16.99, so Q is within 1.01 units; the first omitted term,
-//   z^8/9 < 2^-138, is below them.
-// - P = Q log2(e) at 2^-126: 1.01 * 1.45/2 + 1/4 (log2 e within 1/2 unit
-//   at 2^-127) + 1 (truncation) < 2 units; z P at 2^-126 (z exact): 1 unit
-//   of truncation plus 2 |z| < 1.0001 units.
+// - T in 64-bit words at 2^-65, from 1/8 by Horner with z truncated to
+//   2^-80: each step within 1 unit (truncation) + 1/2 (coefficient) +
+//   2^-80 * 2^65 / 5 (z's truncation times the partial sum), earlier errors
+//   shrinking by |z|: within 1.6 units, 2^-64.3. Its share of Q, z^3 T, is
+//   then within 2^-51 * 2^-64.3 = 2^-115.3, 2^11.7 units of 2^-127; the
+//   three steps at 2^-127 add 1.5 units each, shrunk by z but for the last:
+//   Q within 2^11.8 units; the first omitted term, z^8/9, is below 2^-138.
+// - P = Q log2(e) at 2^-126: 2^11.8 * 1.45/2 + 1/4 (log2 e within 1/2
+//   unit at 2^-127) + 1 (truncation) < 2^11.4 units; z P at 2^-126 (z
+//   exact): 1 unit of truncation plus 2^11.4 |z| < 1.03 units.
 // - The tables are within 1/2 unit each at 2^-126, so the fractional sum
-//   -log2 r1 - log2 r2 + z P is within 2.01 units of 2^-126.
+//   -log2 r1 - log2 r2 + z P is within 2.03 units of 2^-126.
 // - For k = 0 or -1 the sum is kept at 2^-126 (within 3 units); otherwise
-//   |log2 x| >= 1 and it is kept at 2^-112: 2.01/2^14 + 1 (truncation)
+//   |log2 x| >= 1 and it is kept at 2^-112: 2.03/2^14 + 1 (truncation)
 //   < 2 units.
 // - When k - log2 r1 = 0 and i2 = 0 (x within 2^-17 of 1) the result is z P
 //   alone, kept in floating form: z normalised exactly, the product
-//   truncated once: within 2 + 1 = 3 units of a value of at least 2^125.5,
-//   3 << s units after the normalising shift by s <= 2 bits.
+//   truncated once: within 2^11.4 + 1 < 2^12 units of a value of at least
+//   2^125.5, 2^12 << s units after the normalising shift by s <= 2 bits.
 Logarithm Log2(std::uint64_t sig, int k) {
     const int i1 = static_cast<int>((sig - kTop + (std::uint64_t{1} << 54)) >> 55);
     const U128 p1 = U128{sig} * tables::kLogR1[i1];                    // m r1 at 2^-75
@@ -89,9 +92,19 @@ Logarithm Log2(std::uint64_t sig, int k) {
     const bool zNegative = z2 < 0;
     const U128 w = static_cast<U128>(zNegative ? -z2 : z2) << 25;       // |z2| at 2^-128, exact
 
-    // Q at 2^-127; every partial sum stays positive.
-    U128 q = Word(tables::kReciprocal[7]);
-    for (int n = 6; n >= 0; --n) {
+    // Q = 1 - z (1/2 - z (1/3 - z T)), T = sum_{n=3..7} (-z)^(n-3)/(n+1) in
+    // 64-bit words at 2^-65 (z there truncated to 2^-80), the rest at
+    // 2^-127; every partial sum stays positive.
+    const auto w64 = static_cast<std::uint64_t>(w >> 48);  // |z2| at 2^-80
+    std::uint64_t tail = tables::kReciprocalTail[4];
+    for (int n = 3; n >= 0; --n) {
+        const auto t = static_cast<std::uint64_t>((U128{tail} * w64) >> 80);  // from 2^-145 to 2^-65
+        tail = zNegative ? tables::kReciprocalTail[n] + t : tables::kReciprocalTail[n] - t;
+    }
+    U128 q = Word(tables::kReciprocal[2]);
+    const U128 wTail = fixed::MulHigh64(w, tail) >> 2;  // from 2^-129 to 2^-127
+    q = zNegative ? q + wTail : q - wTail;
+    for (int n = 1; n >= 0; --n) {
         const U128 t = fixed::MulHigh(w, q);
         q = zNegative ? Word(tables::kReciprocal[n]) + t : Word(tables::kReciprocal[n]) - t;
     }
@@ -102,7 +115,7 @@ Logarithm Log2(std::uint64_t sig, int k) {
         const int lead = fixed::LeadingZeros(w);
         const U128 m = fixed::MulHigh(w << lead, p);  // at 2^-(126 + lead), at least 2^125.5
         const int shift = fixed::LeadingZeros(m);
-        return {zNegative, -126 - lead - shift, m << shift, std::uint64_t{3} << shift};
+        return {zNegative, -126 - lead - shift, m << shift, std::uint64_t{4096} << shift};
     }
 
     const U128 zp = fixed::MulHigh(w, p);                              // at 2^-126
