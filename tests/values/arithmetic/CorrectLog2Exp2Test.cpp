@@ -5,7 +5,8 @@
 // rounding midpoint, built from continued fractions; random operands.
 //
 // VELMORA_REFERENCE_SAMPLES sets the random operands per step (default
-// 20000); scripts/check-transcendentals.sh runs a million.
+// 4000, a second under qemu); scripts/check-transcendentals.sh runs a
+// million.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -363,7 +364,7 @@ struct Rng {
 
 std::uint64_t SampleCount() {
     const char* text = std::getenv("VELMORA_REFERENCE_SAMPLES");
-    return text != nullptr ? std::strtoull(text, nullptr, 10) : 20000;
+    return text != nullptr ? std::strtoull(text, nullptr, 10) : 4000;
 }
 
 Soft RandomPositive(Rng& r) {
