@@ -203,11 +203,12 @@ TEST(CorrectLog2Exp2, PowersOfTwoGiveTheExactProductRoundedOnce) {
     const struct {
         Soft y, x, expected;
     } cases[] = {
-        // (2^63 + 1) 3 = 3 2^63 + 3: 66 bits ending in 11, a tie rounded up to even.
+        // (2^63 + 1) 3 = 3 2^63 + 3: 65 bits, the one dropped is a half and
+        // the 64 kept are odd: a tie, up to the even neighbour.
         {B(0x3FFF, kTop | 1), Soft(8.0), B(0x4000, 0xC000000000000002ULL)},
-        // (2^63 + 3) 3 = 3 2^63 + 9: ending in 01, below the half: down.
+        // (2^63 + 3) 3 = 3 2^63 + 9: a tie again, the 64 kept already even: down.
         {B(0x3FFF, kTop | 3), Soft(8.0), B(0x4000, 0xC000000000000004ULL)},
-        // (2^64 - 1) (-5) / 2^63: 67 bits ending in 011, down, negative.
+        // (2^64 - 1) (-5) / 2^63: 67 bits, the three dropped 011, below the half: down, negative.
         {B(0x3FFF, ~std::uint64_t{0}), Soft(0.03125), B(0xC002, 0xA000000000000000ULL - 1)},
         // 1 * 16383 and the largest value times 2: overflow.
         {Soft(1.0), B(0x7FFE, kTop), Soft(16383.0)},
