@@ -20,7 +20,6 @@ std::atomic<std::uint64_t> fallbacks{0};
 // An error bound that no rounding test passes.
 constexpr std::uint64_t kUncertain = std::uint64_t{1} << 62;
 
-constexpr int kShift = SoftExtended::kBias + 63;
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
 SoftExtended DefaultNaN() { return SoftExtended::FromBits(0xFFFF, 0xC000000000000000ULL); }

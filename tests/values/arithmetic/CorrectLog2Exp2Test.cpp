@@ -136,7 +136,9 @@ std::string CheckLog2Times(Soft y, Soft x, Soft expected) {
                      ", expected " + Hex(expected) + "\n";
     };
     check("shared", CorrectLog2Times(y, x));
+#if !defined(__clang__)  // the portable backend's other steps need g++
     check("portable", Log2Times(y, x));
+#endif
 #if defined(__i386__) || defined(__x86_64__)
     check("x87", ToSoftExtended(Log2Times(FromSoftExtended(y), FromSoftExtended(x))));
 #endif
@@ -151,7 +153,9 @@ std::string CheckExp2Minus1(Soft f, Soft expected) {
                      Hex(expected) + "\n";
     };
     check("shared", CorrectExp2Minus1(f));
+#if !defined(__clang__)  // the portable backend's other steps need g++
     check("portable", Exp2Minus1(f));
+#endif
 #if defined(__i386__) || defined(__x86_64__)
     check("x87", ToSoftExtended(Exp2Minus1(FromSoftExtended(f))));
 #endif
