@@ -4,7 +4,8 @@
 #      PAIRS random and boundary operand pairs (default ten million), with
 #      the transcendental steps checked to within one unit in the last place;
 #   2. the whole engine on CASES generated formulas with arguments (default a
-#      million) through the differential driver, portable against x87.
+#      million) through the differential driver, portable against x87, every
+#      result compared in full (--identical: the transcendental cases too).
 #
 #   scripts/compare-backends.sh [PAIRS] [CASES] [SEED]
 #
@@ -21,5 +22,5 @@ status=0
 echo "== basic operations and conversions, $pairs operand pairs"
 VELMORA_IDENTITY_PAIRS="$pairs" "$build/tests/values/extended_identity_tests" || status=1
 echo "== the engine, $cases generated cases (seed $seed)"
-"$root/fuzz/differential/run.sh" --backends "$cases" "$seed" || status=1
+"$root/fuzz/differential/run.sh" --backends "$cases" "$seed" --identical || status=1
 exit "$status"

@@ -16,6 +16,9 @@
 //                   through them); those are counted apart, with how many of
 //                   them change a printed answer (value text, error kind or
 //                   position), and only the others fail the run
+//     --identical   with --backends: every difference fails the run, in the
+//                   transcendental cases too: the full result bits (what
+//                   velmora-eval prints with --fixed 0,60) must be the same
 //
 // Case i depends only on SEED and i, so a reported case can be run again
 // alone with --case i.
@@ -1063,6 +1066,7 @@ int main(int argc, char** argv) {
     long report = 20;
     bool compareLog = true;
     bool backends = false;
+    bool identical = false;
     std::vector<std::string> formulas;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
@@ -1090,6 +1094,8 @@ int main(int argc, char** argv) {
             compareLog = false;
         } else if (a == "--backends") {
             backends = true;
+        } else if (a == "--identical") {
+            identical = true;
         } else if (!a.empty() && a[0] != '-' && positional == 0) {
             count = std::strtol(a.c_str(), nullptr, 10);
             ++positional;
@@ -1159,8 +1165,9 @@ int main(int argc, char** argv) {
 
         std::string diff = Differences(ref, cand, compareLog);
         const bool show = only >= 0 || i < printFirst;
-        const bool allowed = backends && ReachesTranscendental(c);
-        if (allowed) ++transcendentalCases;
+        const bool reaches = backends && ReachesTranscendental(c);
+        if (reaches) ++transcendentalCases;
+        const bool allowed = reaches && !identical;
         const char* label = "MISMATCH";
         if (!diff.empty() && allowed) {
             ++transcendental;
@@ -1199,7 +1206,10 @@ int main(int argc, char** argv) {
                 errorInside);
     std::printf("by generator mode (first calc, reference):\n");
     for (int m = 0; m < mModeCount; ++m) PrintMix(kModeNames[m], perMode[m], modeCases[m]);
-    if (backends) {
+    if (backends && identical) {
+        std::printf("cases that reach a transcendental step: %ld, compared in full like the others\n",
+                    transcendentalCases);
+    } else if (backends) {
         std::printf("cases that reach a transcendental step: %ld; of them differing: %ld, %ld of these in a printed "
                     "answer (value text, error kind or position)\n",
                     transcendentalCases, transcendental, transcendentalPrinted);

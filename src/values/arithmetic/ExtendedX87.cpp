@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include "values/arithmetic/Log2Exp2.h"
+
 #if defined(__clang__)
 // glibc declares its binary128 functions for g++ only.
 extern "C" __float128 tanf128(__float128);
@@ -12,23 +14,18 @@ extern "C" __float128 tanf128(__float128);
 
 namespace velmora {
 
+// The correctly rounded steps shared with the portable backend, on the same
+// 80 bits.
+long double Log2Times(long double y, long double x) {
+    return FromSoftExtended(CorrectLog2Times(ToSoftExtended(y), ToSoftExtended(x)));
+}
+long double Exp2Minus1(long double f) { return FromSoftExtended(CorrectExp2Minus1(ToSoftExtended(f))); }
+
 // The processor instructions, kept out of line so that the x87 register
 // stack is all but empty around them.
-[[gnu::noinline]] long double Log2Times(long double y, long double x) {
-    long double r;
-    __asm__("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-
 [[gnu::noinline]] long double Atan2(long double y, long double x) {
     long double r;
     __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-
-[[gnu::noinline]] long double Exp2Minus1(long double f) {
-    long double r;
-    __asm__("f2xm1" : "=t"(r) : "0"(f));
     return r;
 }
 

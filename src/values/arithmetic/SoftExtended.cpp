@@ -27,6 +27,19 @@ SoftExtended Quiet(SoftExtended x) {
 
 bool IsInfinity(SoftExtended x) { return x.exponentField() == kMaxField && (x.significand() << 1) == 0; }
 
+// A pseudo-denormal (exponent field 0 with the integer bit set) has the
+// value of the normal number with field 1 and the same significand, which
+// the x87 gives back from an operation; other values stay as they are.
+SoftExtended Canonical(SoftExtended x) {
+    if (x.exponentField() == 0 && (x.significand() & kTop) != 0)
+        return SoftExtended::FromBits(static_cast<std::uint16_t>(x.signExponent() | 1), x.significand());
+    return x;
+}
+
+// The x87 treats an operand it does not support (see isUnsupported) as an
+// invalid operation: its default NaN, never a number.
+bool EitherUnsupported(SoftExtended a, SoftExtended b) { return a.isUnsupported() || b.isUnsupported(); }
+
 int BitLength(U128 m) {
     const auto high = static_cast<std::uint64_t>(m >> 64);
     if (high != 0) return 128 - __builtin_clzll(high);
@@ -155,6 +168,7 @@ SoftExtended AddMagnitudes(Unpacked a, Unpacked b, bool subtract) {
 
 // Rounds a finite x to a whole number: to nearest with ties to even, or toward zero.
 SoftExtended ToWhole(SoftExtended x, bool nearest) {
+    if (x.isUnsupported()) return DefaultNaN();
     if (x.isNaN() || IsInfinity(x) || x.isZero()) return x;
     Unpacked u = Unpack(x);
     if (u.exponent >= 0) return x;
@@ -193,6 +207,11 @@ double SoftExtended::SpecialToDouble() const {
     const bool negative = this->negative();
     std::uint64_t bits = negative ? std::uint64_t{1} << 63 : 0;
     double result;
+    if (isUnsupported()) {  // the x87 gives its default NaN, negative
+        bits = std::uint64_t{0xFFF8} << 48;
+        std::memcpy(&result, &bits, sizeof result);
+        return result;
+    }
     if (exponentField() == kMaxField) {
         bits |= std::uint64_t{0x7FF} << 52;
         if (isNaN()) bits |= (std::uint64_t{1} << 51) | ((sig_ << 1) >> 12);
@@ -268,6 +287,7 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
         }
         return AddMagnitudes(Unpack(a), Unpack(b), subtract);
     }
+    if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool infA = IsInfinity(a), infB = IsInfinity(b);
@@ -277,9 +297,9 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     }
     if (b.isZero()) {
         if (a.isZero()) return Zero(a.negative() && b.negative());
-        return a;
+        return Canonical(a);
     }
-    if (a.isZero()) return b;
+    if (a.isZero()) return Canonical(b);
     Unpacked ua = Unpack(a), ub = Unpack(b);
     Normalise(ua);
     Normalise(ub);
@@ -292,6 +312,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     if (BothNormal(a, b))
         return Pack(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
                     U128{a.significand()} * b.significand(), false);
+    if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
@@ -305,6 +326,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
@@ -347,6 +369,7 @@ std::int64_t WholeToInt64(SoftExtended whole) {
 }
 
 SoftExtended ScaleByTwo(SoftExtended x, int n) {
+    if (x.isUnsupported()) return DefaultNaN();
     if (x.isNaN() || IsInfinity(x) || x.isZero()) return x;
     if (n > 40000) n = 40000;
     if (n < -40000) n = -40000;
@@ -355,6 +378,7 @@ SoftExtended ScaleByTwo(SoftExtended x, int n) {
 }
 
 SoftExtended SquareRoot(SoftExtended x) {
+    if (x.isUnsupported()) return DefaultNaN();
     if (x.isNaN()) return Quiet(x);
     if (x.isZero()) return x;
     if (x.negative()) return DefaultNaN();

@@ -74,6 +74,10 @@ public:
     constexpr int exponentField() const { return se_ & 0x7FFF; }
     constexpr bool isNaN() const { return exponentField() == 0x7FFF && (sig_ << 1) != 0; }
     constexpr bool isZero() const { return exponentField() == 0 && sig_ == 0; }
+    // An exponent field that is not 0 with the integer bit clear (pseudo-zero,
+    // unnormal, pseudo-infinity, pseudo-NaN): the x87 treats every such
+    // operand as an invalid operation.
+    constexpr bool isUnsupported() const { return exponentField() != 0 && !(sig_ >> 63); }
 
     constexpr SoftExtended operator-() const { return FromBits(static_cast<std::uint16_t>(se_ ^ 0x8000), sig_); }
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
@@ -85,9 +89,9 @@ public:
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
-    // -1, 0 or 1; 2 when either is NaN (unordered). -0 equals 0.
+    // -1, 0 or 1; 2 when either is NaN or unsupported (unordered). -0 equals 0.
     friend int Order(SoftExtended a, SoftExtended b) {
-        if (a.isNaN() || b.isNaN()) return 2;
+        if (a.isNaN() || b.isNaN() || a.isUnsupported() || b.isUnsupported()) return 2;
         if (a.isZero() && b.isZero()) return 0;
         if (a.negative() != b.negative()) return a.negative() ? -1 : 1;
         // Same sign: the magnitudes order like (exponent field, significand).
@@ -133,11 +137,8 @@ SoftExtended SquareRoot(SoftExtended x);
 // operation; 0 < s < 1 when `sticky` (m then reaching past 66 bits), else s = 0.
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky = false);
 
-// Through binary128 functions of the C library, rounded once; Log2Times and
-// Exp2Minus1 first try double-double arithmetic and call these where its
-// rounding is not certain.
-SoftExtended QuadLog2Times(SoftExtended y, SoftExtended x);
-SoftExtended QuadExp2Minus1(SoftExtended f);
+// Log2Times and Exp2Minus1 are correctly rounded (see Log2Exp2.h); the
+// others come from binary128 functions of the C library, rounded once.
 SoftExtended Log2Times(SoftExtended y, SoftExtended x);
 SoftExtended Exp2Minus1(SoftExtended f);
 SoftExtended Atan2(SoftExtended y, SoftExtended x);

@@ -60,6 +60,14 @@ struct Rng {
     unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
 };
 
+// Any encoding, as it is.
+long double FromBits(std::uint16_t se, std::uint64_t sig) {
+    long double x = 0;
+    std::memcpy(&x, &sig, sizeof sig);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &se, sizeof se);
+    return x;
+}
+
 long double FromFields(bool negative, unsigned field, std::uint64_t sig) {
     // Canonical encodings only: the integer bit is set exactly for normal numbers.
     if (field == 0) sig &= ~(std::uint64_t{1} << 63);
@@ -177,6 +185,45 @@ TEST(BackendIdentity, BasicOperationsConversionsAndComparisonsAreBitIdentical) {
     std::printf("%llu operand pairs, %llu operations compared, %llu differences\n",
                 static_cast<unsigned long long>(pairs), static_cast<unsigned long long>(t.operations),
                 static_cast<unsigned long long>(t.mismatches));
+    EXPECT_EQ(t.mismatches, 0u) << t.first;
+}
+
+// Encodings the x87 does not support (an exponent field that is not 0 with
+// the integer bit clear: pseudo-zero, unnormal, pseudo-infinity, pseudo-NaN)
+// and the pseudo-denormals it reads as numbers, against ordinary operands:
+// every operation as the processor does it, and no crash (a pseudo-zero
+// divisor or square-root operand once divided by zero in the portable one).
+TEST(BackendIdentity, OddEncodingsGiveWhatTheX87Gives) {
+    const long double odd[] = {
+        FromBits(0x3FFF, 0),      FromBits(0x0001, 0),      FromBits(0xFFFE, 0),  // pseudo-zeros
+        FromBits(0x3FFF, 0x0080000000000000ULL), FromBits(0x8001, 1),           // unnormals
+        FromBits(0x7FFF, 0),      FromBits(0x7FFF, 0x4000000000000000ULL),      // pseudo-infinity, pseudo-NaN
+        FromBits(0x0000, 0x8000000000000000ULL), FromBits(0x8000, 0xC000000000000001ULL),  // pseudo-denormals
+    };
+    const long double plain[] = {1.0L, 0.0L, -0.0L, 2.5L, -3.0L, __builtin_infl(), __builtin_nanl(""), 0x1p-16445L};
+    Tally t;
+    for (const long double a : odd) {
+        const Soft sa = ToSoft(a);
+        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
+        t.Check(Same(RoundToWhole(a), RoundToWhole(sa)), "round to whole " + Hex(a));
+        t.Check(Same(TruncToWhole(a), TruncToWhole(sa)), "truncate " + Hex(a));
+        t.Check(Same(ScaleByTwo(a, 3), ScaleByTwo(sa, 3)), "scale " + Hex(a));
+        for (const long double b : plain) {
+            for (int order = 0; order < 2; ++order) {
+                const long double x = order == 0 ? a : b, y = order == 0 ? b : a;
+                const Soft sx = ToSoft(x), sy = ToSoft(y);
+                const std::string xy = Hex(x) + " " + Hex(y);
+                t.Check(Same(x + y, sx + sy), "add " + xy);
+                t.Check(Same(x - y, sx - sy), "subtract " + xy);
+                t.Check(Same(x * y, sx * sy), "multiply " + xy);
+                t.Check(Same(x / y, sx / sy), "divide " + xy);
+                const bool order6[6] = {x == y, x != y, x < y, x > y, x <= y, x >= y};
+                const bool soft[6] = {sx == sy, sx != sy, sx < sy, sx > sy, sx <= sy, sx >= sy};
+                t.Check(std::memcmp(order6, soft, sizeof order6) == 0, "compare " + xy);
+            }
+        }
+    }
     EXPECT_EQ(t.mismatches, 0u) << t.first;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,31 @@ TEST(SoftExtended, WholeNumbersAndIntegers) {
     EXPECT_EQ(WholeToInt64(Soft::Make(1, 63) * Soft(-1.0)), INT64_MIN);
     EXPECT_TRUE(Is(Soft(INT64_MIN + 1), {0xC03D, 0xFFFFFFFFFFFFFFFEULL}));
     EXPECT_TRUE(Is(ScaleByTwo(Soft(3.0), -16446), {0x0000, 2}));  // 1.5 least subnormals: the tie goes to 2
+}
+
+// Encodings the x87 does not support give its default NaN (and compare
+// unordered) on every processor, without a trap: a pseudo-zero divisor or
+// square-root operand once divided by zero here. A pseudo-denormal is the
+// number it stands for.
+TEST(SoftExtended, OddEncodingsGiveTheX87Results) {
+    const Bits nan = {0xFFFF, 0xC000000000000000ULL};
+    const Soft pseudoZero = Soft::FromBits(0x3FFF, 0), unnormal = Soft::FromBits(0x4001, 1);
+    const Soft pseudoInfinity = Soft::FromBits(0x7FFF, 0), one = Soft(1.0);
+    for (const Soft odd : {pseudoZero, unnormal, pseudoInfinity}) {
+        EXPECT_TRUE(Is(one / odd, nan));
+        EXPECT_TRUE(Is(odd / one, nan));
+        EXPECT_TRUE(Is(SquareRoot(odd), nan));
+        EXPECT_TRUE(Is(odd + one, nan));
+        EXPECT_TRUE(Is(one * odd, nan));
+        EXPECT_TRUE(Is(RoundToWhole(odd), nan));
+        EXPECT_TRUE(Is(ScaleByTwo(odd, 2), nan));
+        EXPECT_TRUE(std::isnan(static_cast<double>(odd)));
+        EXPECT_FALSE(odd == odd);
+        EXPECT_FALSE(odd < one || odd > one || odd == one);
+    }
+    const Soft pseudoDenormal = Soft::FromBits(0, 0x8000000000000000ULL);
+    EXPECT_TRUE(Is(pseudoDenormal + Soft(0.0), {0x0001, 0x8000000000000000ULL}));
+    EXPECT_TRUE(Is(pseudoDenormal * Soft(2.0), {0x0002, 0x8000000000000000ULL}));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// y * log2(x) and 2^f - 1 of extended operands, each the exact value rounded
+// once to the extended format (to nearest, ties to even, subnormal below the
+// normal range, infinite above it). Both backends compute these two steps
+// with this code, so that their figures cannot differ.
+//
+// Special operands give what the x87 instructions fyl2x and f2xm1 give: a
+// NaN operand a NaN, y * log2(x) as y times -infinity for a zero x, NaN for a
+// negative x, infinity for an infinite x, +0 for x = 1 (0 times infinity and
+// infinity times 0 are NaN); 2^f - 1 is +-0 for +-0, infinity for infinity
+// and -1 for -infinity. An encoding the x87 does not support (an exponent
+// field that is not 0 with the integer bit clear) gives NaN, as there.
+#pragma once
+
+#include <cstdint>
+
+#include "values/arithmetic/SoftExtended.h"
+
+namespace velmora {
+
+SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x);
+SoftExtended CorrectExp2Minus1(SoftExtended f);
+
+// How often each step could not decide its rounding from its fast first
+// approximation and called MPFR, over the whole process.
+std::uint64_t Log2TimesFallbacks();
+std::uint64_t Exp2Minus1Fallbacks();
+
+}  // namespace velmora
