@@ -3,12 +3,7 @@
 // Built on every x86 processor, so that the portable backend can be checked
 // against it in one program.
 
-#include <math.h>
-
-#if defined(__clang__)
-// glibc declares its binary128 functions for g++ only.
-extern "C" __float128 tanf128(__float128);
-#endif
+#include "values/arithmetic/Trigonometry.h"
 
 namespace velmora {
 
@@ -20,26 +15,21 @@ namespace velmora {
     return r;
 }
 
-[[gnu::noinline]] long double Atan2(long double y, long double x) {
-    long double r;
-    __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-
 [[gnu::noinline]] long double Exp2Minus1(long double f) {
     long double r;
     __asm__("f2xm1" : "=t"(r) : "0"(f));
     return r;
 }
 
-// The C library reduces the argument by pi exactly; fsin, fcos and fptan
-// reduce with a 66-bit pi and lose digits near multiples of pi and for large
-// arguments. Its sinl and cosl are within one unit in the last place; its
-// tanl is not everywhere (up to three units), so the tangent is the binary128
-// one, rounded once, as in the portable backend.
-long double Sin(long double x) { return sinl(x); }
-long double Cos(long double x) { return cosl(x); }
-long double Tan(long double x) { return static_cast<long double>(tanf128(static_cast<__float128>(x))); }
+// The same correctly rounded code as the portable backend, on the exact
+// same 80 bits: fsin, fcos, fptan and fpatan round differently (and reduce
+// by a 66-bit pi).
+long double Atan2(long double y, long double x) {
+    return FromSoftExtended(CorrectAtan2(ToSoftExtended(y), ToSoftExtended(x)));
+}
+long double Sin(long double x) { return FromSoftExtended(CorrectSin(ToSoftExtended(x))); }
+long double Cos(long double x) { return FromSoftExtended(CorrectCos(ToSoftExtended(x))); }
+long double Tan(long double x) { return FromSoftExtended(CorrectTan(ToSoftExtended(x))); }
 
 }  // namespace velmora
 

@@ -15,6 +15,7 @@
 #include <math.h>
 
 #include "values/arithmetic/DoubleDouble.h"
+#include "values/arithmetic/Trigonometry.h"
 
 namespace velmora {
 
@@ -264,10 +265,10 @@ SoftExtended Exp2Minus1(SoftExtended f) {
     return QuadExp2Minus1(f);
 }
 
-SoftExtended Atan2(SoftExtended y, SoftExtended x) { return FromQuad(atan2f128(ToQuad(y), ToQuad(x))); }
-SoftExtended Sin(SoftExtended x) { return FromQuad(sinf128(ToQuad(x))); }
-SoftExtended Cos(SoftExtended x) { return FromQuad(cosf128(ToQuad(x))); }
-SoftExtended Tan(SoftExtended x) { return FromQuad(tanf128(ToQuad(x))); }
+SoftExtended Atan2(SoftExtended y, SoftExtended x) { return CorrectAtan2(y, x); }
+SoftExtended Sin(SoftExtended x) { return CorrectSin(x); }
+SoftExtended Cos(SoftExtended x) { return CorrectCos(x); }
+SoftExtended Tan(SoftExtended x) { return CorrectTan(x); }
 
 }  // namespace velmora
 
