@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes src/values/arithmetic/TrigonometryTables.h: the bits of 1/(2 pi) for
-the exact argument reduction, and the double-double tables of the sine,
-cosine and arctangent steps, from mpmath at 400 bits.
+the exact argument reduction, the 128-bit fixed-point tables and series
+coefficients of the sine and cosine, and the double-double tables of the
+arctangent, from mpmath at 400 bits.
 
     python3 scripts/trigonometry-tables.py > src/values/arithmetic/TrigonometryTables.h
 """
-from mpmath import mp, mpf, pi, sin, cos, atan, floor
+from mpmath import mp, mpf, pi, sin, cos, atan, floor, factorial
 
 mp.prec = 400
 
@@ -18,6 +19,13 @@ def dd(v):
     hi = float(v)
     lo = float(v - mpf(hi))
     return hi.hex(), lo.hex()
+
+
+M64 = (1 << 64) - 1
+
+
+def fixed(v, bits):
+    return int(floor(v * mpf(2) ** bits + mpf(1) / 2))
 
 
 def turn_words():
@@ -48,14 +56,25 @@ def main():
     for i in range(0, len(words), 4):
         out.append("    " + " ".join(f"0x{w:016x}ULL," for w in words[i:i + 4]))
     out.append("};\n")
-    out.append(f"// sin and cos of 2 pi j / {4 * SINCOS_STEPS}, 0 <= j <= {SINCOS_STEPS}: sinHi, sinLo, cosHi, cosLo.")
+    out.append(f"// sin and cos of 2 pi j / {4 * SINCOS_STEPS}, 1 <= j < {SINCOS_STEPS}, times 2^128 and rounded to")
+    out.append("// whole numbers (within half a unit), as sinHigh, sinLow, cosHigh, cosLow; j = 0 is not used.")
     out.append(f"constexpr int kSinCosSteps = {SINCOS_STEPS};")
-    out.append("constexpr double kSinCos[kSinCosSteps + 1][4] = {")
-    for j in range(SINCOS_STEPS + 1):
+    out.append("constexpr std::uint64_t kSinCos[kSinCosSteps][4] = {")
+    out.append("    {0, 0, 0, 0},")
+    for j in range(1, SINCOS_STEPS):
         a = 2 * pi * j / (4 * SINCOS_STEPS)
-        s, c = dd(sin(a)), dd(cos(a))
-        out.append(f"    {{{s[0]}, {s[1]}, {c[0]}, {c[1]}}},")
+        sw, cw = fixed(sin(a), 128), fixed(cos(a), 128)
+        out.append("    {" + ", ".join(f"0x{w:016x}ULL" for w in (sw >> 64, sw & M64, cw >> 64, cw & M64)) + "},")
     out.append("};\n")
+    out.append("// 2 pi times 2^125, and the series coefficients 1/n! times 2^128, rounded to whole")
+    out.append("// numbers (within half a unit), as high and low words.")
+    consts = [("kTwoPi125", 2 * pi * mpf(2) ** 125)]
+    for n in (2, 3, 4, 5, 6, 7, 8, 9, 10, 11):
+        consts.append((f"kByFactorial{n}", mpf(2) ** 128 / factorial(n)))
+    for name, v in consts:
+        w = int(floor(v + mpf(1) / 2))
+        out.append(f"constexpr std::uint64_t {name}[2] = {{0x{w >> 64:016x}ULL, 0x{w & M64:016x}ULL}};")
+    out.append("")
     out.append(f"// atan(k / {ATAN_STEPS}), 0 <= k <= {ATAN_STEPS}: hi, lo.")
     out.append(f"constexpr int kAtanSteps = {ATAN_STEPS};")
     out.append("constexpr double kAtan[kAtanSteps + 1][2] = {")

@@ -14,6 +14,10 @@ using trig::kAtanSteps;
 
 constexpr int kBias = SoftExtended::kBias;
 constexpr Dd kMinusThird = {-0x1.5555555555555p-2, -0x1.5555555555555p-56};
+// 1/n rounded to 64-bit reals (written out: with -frounding-math a quotient
+// like 1.0 / 7 would be computed on every call).
+constexpr double k1By5 = 0x1.999999999999ap-3, k1By7 = 0x1.2492492492492p-3, k1By9 = 0x1.c71c71c71c71cp-4,
+                 k1By11 = 0x1.745d1745d1746p-4;
 
 // The relative error bound of the double-double angle (derived at
 // SmallAngle and in CorrectAtan2): within 2^-86, so 2^-84 is certain.
@@ -57,13 +61,13 @@ SoftExtended Quiet(SoftExtended x) {
 // (relative): below 2^-88.
 Dd SmallAngle(Dd num, Dd den) {
     const int k = static_cast<int>(num.hi / den.hi * kAtanSteps + 0.5);
-    const double c = static_cast<double>(k) / kAtanSteps;
+    const double c = static_cast<double>(k) * 0x1p-8;  // k / 256
     const Dd top = dd::Add(num, dd::Negate(dd::Multiply(den, {c, 0})));
     const Dd bottom = dd::Add(den, dd::Multiply(num, {c, 0}));
     const Dd u = dd::Divide(top, bottom);
     const Dd z = dd::Multiply(u, u);
     const double zh = z.hi;
-    const double tail = zh * zh * (1.0 / 5 + zh * (-1.0 / 7 + zh * (1.0 / 9 + zh * (-1.0 / 11))));
+    const double tail = zh * zh * (k1By5 + zh * (-k1By7 + zh * (k1By9 - zh * k1By11)));
     const Dd atanU = dd::Add(u, dd::Multiply(u, dd::Add(dd::Multiply(z, kMinusThird), {tail, 0})));
     return k == 0 ? atanU : dd::Add({kAtan[k][0], kAtan[k][1]}, atanU);
 }

@@ -1,12 +1,52 @@
 #include "values/arithmetic/PiReduction.h"
 
-#include "values/arithmetic/RoundingTest.h"
 #include "values/arithmetic/TrigonometryTables.h"
 
 namespace velmora::trig {
 
 namespace {
+
 using U128 = unsigned __int128;
+
+// The quick form for 2^-9 <= x < 2^63 (exponent -72 <= E <= -1), where the
+// first three words of 1/(2 pi) suffice: P = sig (w0 w1 w2), 256 bits, and
+// x / (2 pi) = P 2^(E - 192) + tail, tail below x 2^-192 < 2^(E - 128) <=
+// 2^-129. F = the top 128 bits of its fraction, within 2^-128 + 2^-129 <
+// 2^-127. Where |s| has more than 40 leading zeros (|s| < 2^-50, so near a
+// multiple of pi/512 that this error would be more than 2^-78 of it), false.
+bool ReduceQuickly(std::uint64_t sig, int E, Reduced& out) {
+    const U128 t0 = U128{sig} * kTurnReciprocal[0], t1 = U128{sig} * kTurnReciprocal[1],
+               t2 = U128{sig} * kTurnReciprocal[2];
+    std::uint64_t p[5] = {};
+    p[0] = static_cast<std::uint64_t>(t2);
+    const U128 mid = (t2 >> 64) + static_cast<std::uint64_t>(t1);
+    p[1] = static_cast<std::uint64_t>(mid);
+    const U128 high = (t1 >> 64) + static_cast<std::uint64_t>(t0) + (mid >> 64);
+    p[2] = static_cast<std::uint64_t>(high);
+    p[3] = static_cast<std::uint64_t>((t0 >> 64) + (high >> 64));
+    // F: bits 64 - E .. 191 - E of P.
+    const int shift = 64 - E, word = shift / 64, bit = shift % 64;
+    const std::uint64_t f0 = bit == 0 ? p[word] : p[word] >> bit | p[word + 1] << (64 - bit);
+    const std::uint64_t f1 = bit == 0 ? p[word + 1] : p[word + 1] >> bit | p[word + 2] << (64 - bit);
+    const U128 f = U128{f1} << 64 | f0;
+    // The turn: the top 10 bits, rounded on the 11th; s = F - turn/1024.
+    const bool up = (f1 >> 53) & 1;
+    const U128 low = f & ((U128{1} << 118) - 1);
+    const bool negative = up;  // s = low - 2^118 below 0, its magnitude 2^118 - low
+    const U128 magnitude = up ? (U128{1} << 118) - low : low;
+    const auto mHigh = static_cast<std::uint64_t>(magnitude >> 64);
+    if (mHigh == 0 && (static_cast<std::uint64_t>(magnitude) >> 23) == 0) return false;  // lead > 40
+    const int lead = mHigh != 0 ? __builtin_clzll(mHigh) : 64 + __builtin_clzll(static_cast<std::uint64_t>(magnitude));
+    if (lead > 40) return false;
+    out.turn = static_cast<unsigned>((f1 >> 54) + up) & 1023;
+    out.negative = negative;
+    out.fraction = magnitude << lead;
+    out.lead = lead;
+    out.errorExponent = -127;
+    out.certain = true;
+    return true;
+}
+
 }  // namespace
 
 // x / (2 pi) modulo 1 in fixed point (Payne and Hanek): x = sig 2^E times the
@@ -21,13 +61,13 @@ using U128 = unsigned __int128;
 // F = the 192 bits of fraction of that product (weights 2^-1 .. 2^-192),
 // within 2^-192 + 2^-193 of x / (2 pi) modulo 1. The turn is F rounded to
 // 1024ths; s = F - turn / 1024 (|s| <= 2^-11) is converted to a
-// double-double after its leading zeros. Its error stays below 2^-191
-// absolute; where |s| >= 2^-96 that is within 2^-95 of s, and the product
-// with 2 pi (a double-double within 2^-107) and the conversion (2^-106) keep
-// r within 2^-94 of its value. A smaller |s| (x within 2^-93 of a multiple of
-// pi / 512; no extended value comes that near a multiple of pi / 2) is left
-// to the certain step.
+// 128-bit significand after its leading zeros. Its error stays below 2^-191
+// absolute; a |s| below 2^-96 (x within 2^-93 of a multiple of pi / 512; no
+// extended value comes that near a multiple of pi / 2) is left to the
+// certain step.
 Reduced ReduceByTurns(std::uint64_t sig, int E) {
+    Reduced out{};
+    if (E < 0 && ReduceQuickly(sig, E, out)) return out;
     const int k0 = E >= 0 ? E / 64 : 0;
     std::uint64_t p[9] = {};
     U128 carry = 0;
@@ -46,7 +86,6 @@ Reduced ReduceByTurns(std::uint64_t sig, int E) {
         f[i] = bit == 0 ? p[word + i] : p[word + i] >> bit | p[word + i + 1] << (64 - bit);
     // The turn: the top 10 bits of F, rounded on the 11th.
     const bool up = (f[2] >> 53) & 1;
-    Reduced out{};
     out.turn = static_cast<unsigned>((f[2] >> 54) + up) & 1023;
     // s = F - turn / 1024 as a signed 192-bit number, then its magnitude.
     const std::uint64_t low54 = f[2] & ((std::uint64_t{1} << 54) - 1);
@@ -60,23 +99,15 @@ Reduced ReduceByTurns(std::uint64_t sig, int E) {
     }
     // |s| >= 2^-96 (in 2^-192 units: at least 97 bits), else uncertain.
     if (s2 == 0 && (s1 >> 32) == 0) return out;
-    // The top 128 bits of |s| (A above B) and its scale.
-    int lead = s2 != 0 ? __builtin_clzll(s2) : 64 + __builtin_clzll(s1);
-    std::uint64_t a, b;
-    if (lead < 64) {
-        a = lead == 0 ? s2 : s2 << lead | s1 >> (64 - lead);
-        b = lead == 0 ? s1 : s1 << lead | s0 >> (64 - lead);
-    } else {
-        const int l = lead - 64;
-        a = l == 0 ? s1 : s1 << l | s0 >> (64 - l);
-        b = l == 0 ? s0 : s0 << l;
-    }
-    // |s| = (A 2^64 + B + below) 2^(-128 - lead) turns: hi from A's top 53
-    // bits (exact), lo from the 64 bits after them (rounded once).
-    const double hi = static_cast<double>(a >> 11) * PowerOfTwo(-53 - lead);
-    const double lo = static_cast<double>((a & 0x7FF) << 53 | b >> 11) * PowerOfTwo(-117 - lead);
-    const dd::Dd turns = negative ? dd::Dd{-hi, -lo} : dd::Dd{hi, lo};
-    out.rest = dd::Multiply(turns, {kTwoPiHi, kTwoPiLo});
+    // The top 128 bits of |s| and its scale.
+    const int lead = s2 != 0 ? __builtin_clzll(s2) : 64 + __builtin_clzll(s1);
+    const U128 top = U128{s2} << 64 | s1;
+    const int up2 = lead - 64 >= 0 ? lead - 64 : 0;
+    out.fraction = lead < 64 ? (lead == 0 ? top : top << lead | U128{s0} >> (64 - lead))
+                             : (U128{s1} << 64 | s0) << up2;
+    out.lead = lead;
+    out.negative = negative;
+    out.errorExponent = -191;
     out.certain = true;
     return out;
 }

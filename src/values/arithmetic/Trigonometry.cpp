@@ -1,5 +1,6 @@
 #include "values/arithmetic/Trigonometry.h"
 
+#include "values/arithmetic/DoubleDouble.h"
 #include "values/arithmetic/MpfrStep.h"
 #include "values/arithmetic/PiReduction.h"
 #include "values/arithmetic/RoundingTest.h"
@@ -9,70 +10,146 @@ namespace velmora {
 
 namespace {
 
-using dd::Dd;
+using U128 = unsigned __int128;
 using trig::kSinCos;
 
 constexpr int kBias = SoftExtended::kBias;
-constexpr Dd kMinusSixth = {-0x1.5555555555555p-3, -0x1.5555555555555p-57};
 
 enum class Step { Sin, Cos, Tan };
 
-// The relative error bounds of the double-double results (derived at
-// Kernel below): sine and cosine within 2^-86.7, so 2^-84 is certain; the
-// tangent, their quotient, within 2^-85.6, so 2^-83.
-constexpr int kSinCosBits = 84;
-constexpr int kTanBits = 83;
+U128 Word128(const std::uint64_t (&w)[2]) { return U128{w[0]} << 64 | w[1]; }
 
-SoftExtended DefaultNaN() { return SoftExtended::FromBits(0xFFFF, 0xC000000000000000ULL); }
+// The top 128 bits of the 256-bit product a b, from three of its four
+// 64-bit partial products: at most 3 units below the exact floor(a b / 2^128)
+// (the cut-off low halves of the two cross products and al bl, each below
+// one unit).
+U128 MulHigh(U128 a, U128 b) {
+    const auto ah = static_cast<std::uint64_t>(a >> 64), al = static_cast<std::uint64_t>(a);
+    const auto bh = static_cast<std::uint64_t>(b >> 64), bl = static_cast<std::uint64_t>(b);
+    return U128{ah} * bh + ((U128{ah} * bl) >> 64) + ((U128{al} * bh) >> 64);
+}
 
-// What the x87 processor gives for an argument that is not a finite
-// number: a NaN quieted, the default NaN for an infinity (an invalid
-// operation) and for the encodings it does not compute with (pseudo-NaN,
-// pseudo-infinity, unnormal).
-SoftExtended NotANumberFor(SoftExtended x) {
-    const bool properNaN = x.isNaN() && (x.significand() >> 63) != 0;
-    return properNaN ? SoftExtended::FromBits(x.signExponent(), x.significand() | 0xC000000000000000ULL) : DefaultNaN();
+// A number m 2^exponent (m > 0) known within `error` units of m: rounded
+// once to the extended format when every value that close rounds alike
+// (its distance from the half-way point of the 64 bits kept exceeds the
+// error; across a power of two the half-way points lie 2^62 units away),
+// else false.
+bool RoundFixed(bool negative, U128 m, int exponent, U128 error, SoftExtended& out) {
+    const auto high = static_cast<std::uint64_t>(m >> 64);
+    const int lead = high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(m));
+    m <<= lead;
+    error <<= lead;
+    if (error >= U128{1} << 61) return false;
+    const auto low = static_cast<std::uint64_t>(m);
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    const std::uint64_t distance = low > half ? low - half : half - low;
+    if (distance <= error) return false;
+    out = RoundScaled(negative, exponent - lead, m);
+    return true;
+}
+
+// ---- the kernel, in 128-bit fixed point
+//
+// r = M 2^k (M with its top bit set, |r| <= pi/1024 < 2^-8.35), as the
+// reduction or the argument itself gives it; U = r 2^136 (below 2^128).
+// With z = r^2 < 2^-16.69, in units of 2^-128:
+//   Z  = z 2^128 = (U^2 / 2^128) / 2^16, within 2 units;
+//   D  = (1 - sin r / r) 2^128 = Z (1/3! - Z (1/5! - Z (1/7! - Z/9!))),
+//   Cm = (1 - cos r) 2^128     = Z (1/2! - Z (1/4! - Z (1/6! - Z/8!))).
+// The terms left out stay below z^5/11! < 2^-108.8 and z^5/10! < 2^-105.3,
+// 2^19.2 and 2^22.7 units. The inner two steps run on the top 64 bits (Z's
+// within 2 units of 2^-64, the coefficients within half of one, each
+// product at most one low): their results within 3 units of 2^-64, 2^65 of
+// 2^-128, which the two outer steps (full 128-bit products, at most 3 units
+// low each) multiply by Z: D and Cm lie within 2^65 z^2 + 2^22.7 + 8 <
+// 2^32 units. sin r = r (1 - D): in M's units M - M D / 2^128, within
+// 2^32 + 3 units of M's (plus M's own error).
+constexpr U128 kSeriesError = U128{1} << 32;
+
+std::uint64_t MulHigh64(std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>((U128{a} * b) >> 64); }
+
+// z (c1 - z (c2 - z (c3 - z c4))) for the 128-bit coefficients c1..c4.
+U128 SeriesInZ(U128 z, const std::uint64_t (&c1)[2], const std::uint64_t (&c2)[2], const std::uint64_t (&c3)[2],
+            const std::uint64_t (&c4)[2]) {
+    const auto z64 = static_cast<std::uint64_t>(z >> 64);
+    const std::uint64_t inner = c3[0] - MulHigh64(z64, c4[0]);
+    const std::uint64_t middle = c2[0] - MulHigh64(z64, inner);
+    // z times (middle 2^64): two partial products.
+    const U128 zMiddle = U128{z64} * middle + ((static_cast<U128>(static_cast<std::uint64_t>(z)) * middle) >> 64);
+    return MulHigh(z, Word128(c1) - zMiddle);
+}
+
+struct Series {
+    U128 d, cm;
+};
+
+Series SeriesOf(U128 u) {
+    using namespace trig;
+    const U128 z = MulHigh(u, u) >> 16;
+    return {SeriesInZ(z, kByFactorial3, kByFactorial5, kByFactorial7, kByFactorial9),
+            SeriesInZ(z, kByFactorial2, kByFactorial4, kByFactorial6, kByFactorial8)};
+}
+
+// A fixed-point result: value = m 2^exponent within `error` units of m, and
+// its sign.
+struct Fixed {
+    bool negative;
+    U128 m;
+    int exponent;
+    U128 error;
+};
+
+dd::Dd ToDd(const Fixed& f) {
+    const double unit = trig::PowerOfTwo(f.exponent + 64);
+    const double hi = static_cast<double>(static_cast<std::uint64_t>(f.m >> 64) & ~std::uint64_t{0x7FF}) * unit;
+    const double lo = static_cast<double>(f.m - (U128{static_cast<std::uint64_t>(f.m >> 64) & ~std::uint64_t{0x7FF}} << 64)) *
+                      trig::PowerOfTwo(f.exponent);
+    return f.negative ? dd::Dd{-hi, -lo} : dd::Dd{hi, lo};
 }
 
 struct SinCos {
-    Dd sin, cos;
+    Fixed sin, cos;
 };
 
-// sin b and cos b for b = 2 pi j / 1024 + r, 0 <= j <= 255, |r| <= pi/1024
-// (1 + 2^-90), within 2^-86.7 of each (relative).
+// sin b and cos b for b = 2 pi j / 1024 + r, r = ±M 2^k known within
+// mError units of M.
 //
-// With z = r^2 <= 2^-16.69:
-//   sin r = r + r (-z/6 + z^2 (1/120 - z/5040 + z^2/362880)), leaving out
-//           terms below |r| z^5/11! < 2^-108.8 |r|;
-//   cos r = 1 + cm, cm = -z/2 + z^2 (1/24 - z/720 + z^2/40320), leaving out
-//           terms below z^5/10! < 2^-105.3.
-// The z^2 parts are plain doubles, below 2^-40.3 (relative to r) and 2^-38;
-// their five roundings (z's high part, the coefficients, the products) stay
-// below 2^-50.6 of them: errors below 2^-90.9 |r| and 2^-88.6. Every
-// double-double operation is within 2^-104 of its result (relative); about
-// ten of them, none larger than 2 |result|, add 2^-96. The tables are within
-// 2^-107 (S = sin(2 pi j/1024), C = cos(2 pi j/1024)), and r within 2^-94.
-// Then, for j >= 1:
-//   sin b = S + (S cm + C sin r),  cos b = C + (C cm - S sin r),
-// where |sin b| >= S / 2 and |sin b| >= |r| (b lies at least pi/1024 from 0
-// and b - r at least twice that), and likewise |cos b| >= C / 2 and >= |r|
-// (j <= 255 keeps b below pi/2 - pi/1024). Relative to the result: cm's
-// error 2 * 2^-88.6 = 2^-87.6, sin r's 2^-90.9 + 2^-94, the rest 2^-95.5: in
-// all below 2^-86.7. For j = 0 the results are sin r and 1 + cm directly,
-// with smaller errors.
-SinCos Kernel(unsigned j, Dd r, bool wantSin, bool wantCos) {
-    const Dd z = dd::Multiply(r, r);
-    const double zh = z.hi;
-    const double sinTail = zh * zh * (1.0 / 120 + zh * (-1.0 / 5040 + zh * (1.0 / 362880)));
-    const Dd sinr = dd::Add(r, dd::Multiply(r, dd::Add(dd::Multiply(z, kMinusSixth), {sinTail, 0})));
-    const double cosTail = zh * zh * (1.0 / 24 + zh * (-1.0 / 720 + zh * (1.0 / 40320)));
-    const Dd cm = dd::Add({-0.5 * z.hi, -0.5 * z.lo}, {cosTail, 0});
-    if (j == 0) return {sinr, dd::Add({1.0, 0}, cm)};
-    const Dd S = {kSinCos[j][0], kSinCos[j][1]};
-    const Dd C = {kSinCos[j][2], kSinCos[j][3]};
+// j = 0: sin b = sin r as above, within 2^32 + 3 + mError units of M
+// (relative); cos b = 1 - Cm within 2^32 units of 2^-128.
+// j >= 1, with S = sin(2 pi j/1024), C = cos(2 pi j/1024) (each within half
+// a unit of 2^-128) and sin r in units of 2^-128 (within 2 units: its value
+// is below 2^-8.35, so M's units shrink by 2^8 or more on the way):
+//   sin b = S - S Cm + C sin r,   cos b = C - C Cm - S sin r,
+// each within 0.5 + (3 + 2^32) + (3 + 2) < 2^32 + 16 units, and r's own
+// error (below 2 pi 2^-127, 16 units) adds at most 16 more. b lies within
+// [pi/1024, pi/2 - pi/1024], so both are at least 2^-8.4: at most 9 of the
+// 128 bits are leading zeros.
+SinCos Kernel(unsigned j, bool negative, U128 M, int k, U128 mError, bool wantSin, bool wantCos) {
+    const int toU = -(k + 136);  // U = M >> toU, toU >= 0
+    const U128 u = toU >= 128 ? 0 : M >> toU;
+    const Series series = SeriesOf(u);
+    const U128 sinM = M - MulHigh(M, series.d);
+    if (j == 0) {
+        // 1 - Cm; Cm within 2^32 units of a value above 0, so Cm <= 2^32
+        // means cos r is within 2^-95 of 1, and rounds to 1.
+        const Fixed cos = series.cm <= kSeriesError ? Fixed{false, U128{1} << 127, -127, 0}
+                                                    : Fixed{false, 0 - series.cm, -128, kSeriesError};
+        return {{negative, sinM, k, kSeriesError + 3 + mError}, cos};
+    }
+    const int toAbsolute = -(k + 128);  // >= 8
+    const U128 sinR = toAbsolute >= 128 ? 0 : sinM >> toAbsolute;
+    const U128 S = U128{kSinCos[j][0]} << 64 | kSinCos[j][1];
+    const U128 C = U128{kSinCos[j][2]} << 64 | kSinCos[j][3];
+    constexpr U128 kError = kSeriesError + 32;
     SinCos out{};
-    if (wantSin) out.sin = dd::Add(S, dd::Add(dd::Multiply(S, cm), dd::Multiply(C, sinr)));
-    if (wantCos) out.cos = dd::Add(C, dd::Add(dd::Multiply(C, cm), dd::Negate(dd::Multiply(S, sinr))));
+    if (wantSin) {
+        const U128 sinB = S - MulHigh(S, series.cm), part = MulHigh(C, sinR);
+        out.sin = {false, negative ? sinB - part : sinB + part, -128, kError};
+    }
+    if (wantCos) {
+        const U128 cosB = C - MulHigh(C, series.cm), part = MulHigh(S, sinR);
+        out.cos = {false, negative ? cosB + part : cosB - part, -128, kError};
+    }
     return out;
 }
 
@@ -83,6 +160,22 @@ SoftExtended Certain(Step step, SoftExtended x) {
     default: return trig::MpfrRounded(mpfr_tan, x);
     }
 }
+
+// What the x87 processor gives for an argument that is not a finite
+// number: a NaN quieted, the default NaN for an infinity (an invalid
+// operation) and for the encodings it does not compute with (pseudo-NaN,
+// pseudo-infinity, unnormal).
+SoftExtended NotANumberFor(SoftExtended x) {
+    const bool properNaN = x.isNaN() && (x.significand() >> 63) != 0;
+    return properNaN ? SoftExtended::FromBits(x.signExponent(), x.significand() | 0xC000000000000000ULL)
+                     : SoftExtended::FromBits(0xFFFF, 0xC000000000000000ULL);
+}
+
+// The tangent, sin b / cos b or -cos b / sin b, divided in double-double:
+// both within 2^-86 (relative: 2^33 units of at least 2^-9 of the 128-bit
+// scale, 2^-86; or M's 2^32 + 2^33 + 8 units on the j = 0 side, 2^-93), their
+// conversion 2^-106 each, the division 2^-104: within 2^-84.9.
+constexpr int kTanBits = 84;
 
 SoftExtended Trigonometric(Step step, SoftExtended x) {
     const int field = x.exponentField();
@@ -96,41 +189,57 @@ SoftExtended Trigonometric(Step step, SoftExtended x) {
         if (step == Step::Cos) return SoftExtended(1.0);
         return RoundScaled(x.negative(), (field == 0 ? 1 : field) - kBias - 63, sig);
     }
-    // |x| = 2 pi (n + turn/1024) + r.
+    // |x| = 2 pi (n + turn/1024) + r, r = ±M 2^k within mError units of M.
     unsigned turn = 0;
-    Dd r;
+    bool negativeR = false;
+    U128 M, mError = 0;
+    int k;
     if (field < kBias - 9) {
-        r = trig::ExactMagnitude(x);  // |x| < 2^-9 < pi/1024: r = |x| itself
+        M = U128{sig} << 64;  // |x| < 2^-9 < pi/1024: r = |x| itself, exact
+        k = field - kBias - 127;
     } else {
         const trig::Reduced reduced = trig::ReduceByTurns(sig, field - kBias - 63);
         if (!reduced.certain) return Certain(step, x);
         turn = reduced.turn;
-        r = reduced.rest;
+        negativeR = reduced.negative;
+        // r = 2 pi |s| = (fraction 2pi 2^125 / 2^128) 2^-(125 + lead): the
+        // product at most 3 units low, 2 pi 2^125 within half a unit, |s|
+        // within 2^errorExponent = 2^(errorExponent + 128 + lead) units of
+        // the fraction (below 2^41 with the reduction's limits on lead).
+        M = MulHigh(reduced.fraction, Word128(trig::kTwoPi125));
+        k = -(125 + reduced.lead);
+        const int errorBits = reduced.errorExponent + 128 + reduced.lead;
+        mError = 5 + (errorBits >= 0 ? U128{1} << errorBits : 1);
+        if ((M >> 127) == 0) {
+            M <<= 1;
+            mError <<= 1;
+            --k;
+        }
     }
     // |x| = quadrant pi/2 + b, b = 2 pi j/1024 + r.
     const unsigned quadrant = turn >> 8, j = turn & 255;
     const bool odd = (quadrant & 1) != 0;
     const bool wantSin = step == Step::Tan || (step == Step::Sin) != odd;
     const bool wantCos = step == Step::Tan || (step == Step::Sin) == odd;
-    const SinCos b = Kernel(j, r, wantSin, wantCos);
-    Dd v;
+    const SinCos b = Kernel(j, negativeR, M, k, mError, wantSin, wantCos);
+    SoftExtended out;
+    if (step == Step::Tan) {
+        // sin/cos or -cos/sin of b; odd in x.
+        const dd::Dd s = ToDd(b.sin), c = ToDd(b.cos);
+        const dd::Dd t = odd ? dd::Divide(c, s) : dd::Divide(s, c);
+        if (trig::RoundIfCertain(odd != x.negative() ? dd::Negate(t) : t, kTanBits, out)) return out;
+        return Certain(step, x);
+    }
+    Fixed v;
     bool negate;
-    switch (step) {
-    case Step::Sin:  // sin, cos, -sin, -cos of b; odd in x
+    if (step == Step::Sin) {  // sin, cos, -sin, -cos of b; odd in x
         v = odd ? b.cos : b.sin;
         negate = (quadrant >= 2) != x.negative();
-        break;
-    case Step::Cos:  // cos, -sin, -cos, sin of b; even in x
+    } else {  // cos, -sin, -cos, sin of b; even in x
         v = odd ? b.sin : b.cos;
         negate = quadrant == 1 || quadrant == 2;
-        break;
-    default:  // sin/cos or -cos/sin of b; odd in x
-        v = odd ? dd::Divide(b.cos, b.sin) : dd::Divide(b.sin, b.cos);
-        negate = odd != x.negative();
-        break;
     }
-    SoftExtended out;
-    if (trig::RoundIfCertain(negate ? dd::Negate(v) : v, step == Step::Tan ? kTanBits : kSinCosBits, out)) return out;
+    if (RoundFixed(v.negative != negate, v.m, v.exponent, v.error, out)) return out;
     return Certain(step, x);
 }
 
