@@ -44,7 +44,18 @@ bool RoundFixed(bool negative, U128 m, int exponent, U128 error, SoftExtended& o
     const std::uint64_t half = std::uint64_t{1} << 63;
     const std::uint64_t distance = low > half ? low - half : half - low;
     if (distance <= error) return false;
-    out = RoundScaled(negative, exponent - lead, m);
+    // Not a tie (distance > 0): the top 64 bits, plus one above the half.
+    std::uint64_t kept = static_cast<std::uint64_t>(m >> 64);
+    int field = exponent - lead + 127 + kBias;
+    if (field < 1 || field >= 0x7FFF) {  // outside the normal range (no trigonometric result is)
+        out = RoundScaled(negative, exponent - lead, m);
+        return true;
+    }
+    if (low > half && ++kept == 0) {
+        kept = half;
+        ++field;
+    }
+    out = SoftExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), kept);
     return true;
 }
 
@@ -54,40 +65,35 @@ bool RoundFixed(bool negative, U128 m, int exponent, U128 error, SoftExtended& o
 // reduction or the argument itself gives it; U = r 2^136 (below 2^128).
 // With z = r^2 < 2^-16.69, in units of 2^-128:
 //   Z  = z 2^128 = (U^2 / 2^128) / 2^16, within 2 units;
-//   D  = (1 - sin r / r) 2^128 = Z (1/3! - Z (1/5! - Z (1/7! - Z/9!))),
-//   Cm = (1 - cos r) 2^128     = Z (1/2! - Z (1/4! - Z (1/6! - Z/8!))).
-// The terms left out stay below z^5/11! < 2^-108.8 and z^5/10! < 2^-105.3,
-// 2^19.2 and 2^22.7 units. The inner two steps run on the top 64 bits (Z's
-// within 2 units of 2^-64, the coefficients within half of one, each
-// product at most one low): their results within 3 units of 2^-64, 2^65 of
-// 2^-128, which the two outer steps (full 128-bit products, at most 3 units
-// low each) multiply by Z: D and Cm lie within 2^65 z^2 + 2^22.7 + 8 <
-// 2^32 units. sin r = r (1 - D): in M's units M - M D / 2^128, within
-// 2^32 + 3 units of M's (plus M's own error).
-constexpr U128 kSeriesError = U128{1} << 32;
+//   D  = (1 - sin r / r) 2^128 = Z/3! - Ts 2^128, Ts = z^2 (1/5! - z/7! + z^2/9!),
+//   Cm = (1 - cos r) 2^128     = Z/2! - Tc 2^128, Tc = z^2 (1/4! - z/6! + z^2/8!).
+// The terms left out stay below z^5/11! < 2^-108.8 and z^5/10! < 2^-105.3
+// (2^19.2 and 2^22.7 units). The tails Ts < 2^-40.3 and Tc < 2^-38 are
+// plain doubles from z's top bits (z within 2^-78, the coefficients and each
+// step rounded: 6 roundings, within 2^-50.4 of them): errors below 2^-90.7
+// and 2^-88.4 (2^37.3 and 2^39.6 units), and cut to 2^-103 and 2^-100 on
+// the way to fixed point (2^25 and 2^28 units). Z/3! is a full 128-bit
+// product (at most 3 units low), Z/2 exact but for Z's 2 units. So D and Cm
+// lie within 2^40 units. sin r = r (1 - D): in M's units M - M D / 2^128,
+// within 2^40 + 3 units of M's (plus M's own error).
+constexpr U128 kSeriesError = U128{1} << 40;
 
-std::uint64_t MulHigh64(std::uint64_t a, std::uint64_t b) { return static_cast<std::uint64_t>((U128{a} * b) >> 64); }
-
-// z (c1 - z (c2 - z (c3 - z c4))) for the 128-bit coefficients c1..c4.
-U128 SeriesInZ(U128 z, const std::uint64_t (&c1)[2], const std::uint64_t (&c2)[2], const std::uint64_t (&c3)[2],
-            const std::uint64_t (&c4)[2]) {
-    const auto z64 = static_cast<std::uint64_t>(z >> 64);
-    const std::uint64_t inner = c3[0] - MulHigh64(z64, c4[0]);
-    const std::uint64_t middle = c2[0] - MulHigh64(z64, inner);
-    // z times (middle 2^64): two partial products.
-    const U128 zMiddle = U128{z64} * middle + ((static_cast<U128>(static_cast<std::uint64_t>(z)) * middle) >> 64);
-    return MulHigh(z, Word128(c1) - zMiddle);
-}
+// 1/n! rounded to 64-bit reals (written out: with -frounding-math a quotient
+// like 1.0 / 120 would be computed on every call).
+constexpr double k1By24 = 0x1.5555555555555p-5, k1By120 = 0x1.1111111111111p-7, k1By720 = 0x1.6c16c16c16c17p-10,
+                 k1By5040 = 0x1.a01a01a01a01ap-13, k1By40320 = 0x1.a01a01a01a01ap-16, k1By362880 = 0x1.71de3a556c734p-19;
 
 struct Series {
     U128 d, cm;
 };
 
 Series SeriesOf(U128 u) {
-    using namespace trig;
     const U128 z = MulHigh(u, u) >> 16;
-    return {SeriesInZ(z, kByFactorial3, kByFactorial5, kByFactorial7, kByFactorial9),
-            SeriesInZ(z, kByFactorial2, kByFactorial4, kByFactorial6, kByFactorial8)};
+    const double zd = static_cast<double>(static_cast<std::int64_t>(z >> 50)) * 0x1p-78;
+    const double sinTail = zd * zd * (k1By120 + zd * (-k1By5040 + zd * k1By362880));
+    const double cosTail = zd * zd * (k1By24 + zd * (-k1By720 + zd * k1By40320));
+    return {MulHigh(z, Word128(trig::kByFactorial3)) - (U128{static_cast<std::uint64_t>(sinTail * 0x1p103)} << 25),
+            (z >> 1) - (U128{static_cast<std::uint64_t>(cosTail * 0x1p100)} << 28)};
 }
 
 // A fixed-point result: value = m 2^exponent within `error` units of m, and
@@ -114,13 +120,13 @@ struct SinCos {
 // sin b and cos b for b = 2 pi j / 1024 + r, r = ±M 2^k known within
 // mError units of M.
 //
-// j = 0: sin b = sin r as above, within 2^32 + 3 + mError units of M
-// (relative); cos b = 1 - Cm within 2^32 units of 2^-128.
+// j = 0: sin b = sin r as above, within 2^40 + 3 + mError units of M
+// (relative); cos b = 1 - Cm within 2^40 units of 2^-128.
 // j >= 1, with S = sin(2 pi j/1024), C = cos(2 pi j/1024) (each within half
 // a unit of 2^-128) and sin r in units of 2^-128 (within 2 units: its value
 // is below 2^-8.35, so M's units shrink by 2^8 or more on the way):
 //   sin b = S - S Cm + C sin r,   cos b = C - C Cm - S sin r,
-// each within 0.5 + (3 + 2^32) + (3 + 2) < 2^32 + 16 units, and r's own
+// each within 0.5 + (3 + 2^40) + (3 + 2) < 2^40 + 16 units, and r's own
 // error (below 2 pi 2^-127, 16 units) adds at most 16 more. b lies within
 // [pi/1024, pi/2 - pi/1024], so both are at least 2^-8.4: at most 9 of the
 // 128 bits are leading zeros.
@@ -128,26 +134,26 @@ SinCos Kernel(unsigned j, bool negative, U128 M, int k, U128 mError, bool wantSi
     const int toU = -(k + 136);  // U = M >> toU, toU >= 0
     const U128 u = toU >= 128 ? 0 : M >> toU;
     const Series series = SeriesOf(u);
-    const U128 sinM = M - MulHigh(M, series.d);
+    const U128 sinM = M - MulHigh(M, series.d), cm = series.cm;
+    SinCos out{};
     if (j == 0) {
-        // 1 - Cm; Cm within 2^32 units of a value above 0, so Cm <= 2^32
-        // means cos r is within 2^-95 of 1, and rounds to 1.
-        const Fixed cos = series.cm <= kSeriesError ? Fixed{false, U128{1} << 127, -127, 0}
-                                                    : Fixed{false, 0 - series.cm, -128, kSeriesError};
-        return {{negative, sinM, k, kSeriesError + 3 + mError}, cos};
+        // 1 - Cm; Cm within 2^40 units of a value above 0, so Cm <= 2^40
+        // means cos r is within 2^-87 of 1, and rounds to 1.
+        out.sin = {negative, sinM, k, kSeriesError + 3 + mError};
+        out.cos = cm <= kSeriesError ? Fixed{false, U128{1} << 127, -127, 0} : Fixed{false, 0 - cm, -128, kSeriesError};
+        return out;
     }
     const int toAbsolute = -(k + 128);  // >= 8
     const U128 sinR = toAbsolute >= 128 ? 0 : sinM >> toAbsolute;
     const U128 S = U128{kSinCos[j][0]} << 64 | kSinCos[j][1];
     const U128 C = U128{kSinCos[j][2]} << 64 | kSinCos[j][3];
     constexpr U128 kError = kSeriesError + 32;
-    SinCos out{};
     if (wantSin) {
-        const U128 sinB = S - MulHigh(S, series.cm), part = MulHigh(C, sinR);
+        const U128 sinB = S - MulHigh(S, cm), part = MulHigh(C, sinR);
         out.sin = {false, negative ? sinB - part : sinB + part, -128, kError};
     }
     if (wantCos) {
-        const U128 cosB = C - MulHigh(C, series.cm), part = MulHigh(S, sinR);
+        const U128 cosB = C - MulHigh(C, cm), part = MulHigh(S, sinR);
         out.cos = {false, negative ? cosB + part : cosB - part, -128, kError};
     }
     return out;
@@ -172,10 +178,10 @@ SoftExtended NotANumberFor(SoftExtended x) {
 }
 
 // The tangent, sin b / cos b or -cos b / sin b, divided in double-double:
-// both within 2^-86 (relative: 2^33 units of at least 2^-9 of the 128-bit
-// scale, 2^-86; or M's 2^32 + 2^33 + 8 units on the j = 0 side, 2^-93), their
-// conversion 2^-106 each, the division 2^-104: within 2^-84.9.
-constexpr int kTanBits = 84;
+// both within 2^-78.9 (relative: 2^40 + 32 units of at least 2^-9 of the
+// 128-bit scale; or M's 2^40 + 2^41 + 8 units on the j = 0 side, 2^-85.4),
+// their conversion 2^-106 each, the division 2^-104: within 2^-77.8.
+constexpr int kTanBits = 77;
 
 SoftExtended Trigonometric(Step step, SoftExtended x) {
     const int field = x.exponentField();
