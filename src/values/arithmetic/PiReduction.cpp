@@ -17,27 +17,23 @@ using U128 = unsigned __int128;
 bool ReduceQuickly(std::uint64_t sig, int E, Reduced& out) {
     const U128 t0 = U128{sig} * kTurnReciprocal[0], t1 = U128{sig} * kTurnReciprocal[1],
                t2 = U128{sig} * kTurnReciprocal[2];
-    std::uint64_t p[5] = {};
-    p[0] = static_cast<std::uint64_t>(t2);
+    // P = high 2^128 + low.
     const U128 mid = (t2 >> 64) + static_cast<std::uint64_t>(t1);
-    p[1] = static_cast<std::uint64_t>(mid);
-    const U128 high = (t1 >> 64) + static_cast<std::uint64_t>(t0) + (mid >> 64);
-    p[2] = static_cast<std::uint64_t>(high);
-    p[3] = static_cast<std::uint64_t>((t0 >> 64) + (high >> 64));
-    // F: bits 64 - E .. 191 - E of P.
-    const int shift = 64 - E, word = shift / 64, bit = shift % 64;
-    const std::uint64_t f0 = bit == 0 ? p[word] : p[word] >> bit | p[word + 1] << (64 - bit);
-    const std::uint64_t f1 = bit == 0 ? p[word + 1] : p[word + 1] >> bit | p[word + 2] << (64 - bit);
-    const U128 f = U128{f1} << 64 | f0;
+    const U128 low = mid << 64 | static_cast<std::uint64_t>(t2);
+    const U128 carry = (t1 >> 64) + (mid >> 64);
+    const U128 high = t0 + carry;
+    // F: bits 64 - E .. 191 - E of P (65 <= 64 - E <= 136).
+    const int shift = 64 - E;
+    const U128 f = shift < 128 ? high << (128 - shift) | low >> shift : high >> (shift - 128);
+    const auto f1 = static_cast<std::uint64_t>(f >> 64);
     // The turn: the top 10 bits, rounded on the 11th; s = F - turn/1024.
     const bool up = (f1 >> 53) & 1;
-    const U128 low = f & ((U128{1} << 118) - 1);
-    const bool negative = up;  // s = low - 2^118 below 0, its magnitude 2^118 - low
-    const U128 magnitude = up ? (U128{1} << 118) - low : low;
+    const U128 rest = f & ((U128{1} << 118) - 1);
+    const bool negative = up;  // s = rest - 2^118 below 0, its magnitude 2^118 - rest
+    const U128 magnitude = up ? (U128{1} << 118) - rest : rest;
     const auto mHigh = static_cast<std::uint64_t>(magnitude >> 64);
-    if (mHigh == 0 && (static_cast<std::uint64_t>(magnitude) >> 23) == 0) return false;  // lead > 40
-    const int lead = mHigh != 0 ? __builtin_clzll(mHigh) : 64 + __builtin_clzll(static_cast<std::uint64_t>(magnitude));
-    if (lead > 40) return false;
+    if ((mHigh >> 23) == 0) return false;  // more than 40 leading zeros
+    const int lead = __builtin_clzll(mHigh);
     out.turn = static_cast<unsigned>((f1 >> 54) + up) & 1023;
     out.negative = negative;
     out.fraction = magnitude << lead;

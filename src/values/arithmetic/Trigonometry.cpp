@@ -135,7 +135,7 @@ SinCos Kernel(unsigned j, bool negative, U128 M, int k, U128 mError, bool wantSi
     const U128 u = toU >= 128 ? 0 : M >> toU;
     const Series series = SeriesOf(u);
     const U128 sinM = M - MulHigh(M, series.d), cm = series.cm;
-    SinCos out{};
+    SinCos out;  // only the parts asked for are set
     if (j == 0) {
         // 1 - Cm; Cm within 2^40 units of a value above 0, so Cm <= 2^40
         // means cos r is within 2^-87 of 1, and rounds to 1.
