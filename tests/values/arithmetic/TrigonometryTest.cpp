@@ -7,7 +7,7 @@
 // random operands; on x86 the x87 backend's steps too, which must give the
 // same bits.
 //
-// VELMORA_TRIG_SAMPLES sets the random operands per step (default 4000);
+// VELMORA_TRIG_SAMPLES sets the random operands per step (default 1000);
 // scripts/check-trigonometry.sh runs it with a million.
 #include <gtest/gtest.h>
 
@@ -303,7 +303,7 @@ TEST(Trigonometry, NotANumberAndOddEncodingsGiveNaN) {
 
 std::uint64_t SampleCount() {
     const char* text = std::getenv("VELMORA_TRIG_SAMPLES");
-    return text ? std::strtoull(text, nullptr, 10) : 4000;
+    return text ? std::strtoull(text, nullptr, 10) : 1000;
 }
 
 struct Rng {
