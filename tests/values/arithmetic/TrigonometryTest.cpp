@@ -11,6 +11,7 @@
 // scripts/check-trigonometry.sh runs it with a million.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -314,8 +315,11 @@ struct Rng {
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     }
-    // A random 64-bit significand at a random exponent in [low, high], either sign.
+    // A random 64-bit significand at a random exponent in [low, high] (kept
+    // within the finite normal range), either sign.
     Soft Value(int low, int high) {
+        low = std::max(low, -16382);
+        high = std::min(high, 16383);
         const int e = low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
         const Soft v = Soft::FromBits(static_cast<std::uint16_t>(e + Soft::kBias), Next() | std::uint64_t{1} << 63);
         return (Next() & 1) ? -v : v;
