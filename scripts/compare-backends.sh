@@ -2,7 +2,7 @@
 # Compares the portable extended arithmetic with the x87 one, on an x86 machine:
 #   1. bit identity of every basic operation, conversion and comparison on
 #      PAIRS random and boundary operand pairs (default ten million), with
-#      the transcendental steps checked to within one unit in the last place;
+#      the transcendental steps checked for identity too;
 #   2. the whole engine on CASES generated formulas with arguments (default a
 #      million) through the differential driver, portable against x87, every
 #      result compared in full (--identical: the transcendental cases too).

@@ -48,18 +48,20 @@ def main():
         os.environ["VELMORA_A11Y_SESSION"] = "1"
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)  # a desktop's own bus
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
-    try:
-        import pyatspi
-        from gi.repository import GLib
-    except ImportError as error:
-        skip("python3-pyatspi is not installed for %s (%s)" % (sys.executable, error))
-
     with Session() as session:
         display = session.start_display()
         os.environ["DISPLAY"] = display
         # The accessibility bus and its registry start on demand from this
         # session bus; the registry needs the display to make key strokes.
+        # So the display goes into the activation environment before the
+        # import below can start the bus: a registry started without it
+        # gives up, and the one started again later knows of no listener.
         session.run(["dbus-update-activation-environment", "DISPLAY=" + display])
+        try:
+            import pyatspi
+            from gi.repository import GLib
+        except ImportError as error:
+            skip("python3-pyatspi is not installed for %s (%s)" % (sys.executable, error))
         # Listening first: the program learns which events are listened to
         # when it joins the bus.
         names = []

@@ -22,7 +22,6 @@ namespace {
 using Soft = SoftExtended;
 
 Soft ToSoft(long double x) { return ToSoftExtended(x); }
-long double FromSoft(Soft x) { return FromSoftExtended(x); }
 
 std::string Hex(std::uint16_t se, std::uint64_t sig) {
     char text[40];
@@ -236,17 +235,10 @@ TEST(BackendIdentity, ConstantsFromBitPatternsAreTheExtendedValues) {
 }
 
 #if !defined(__clang__)
-// The transcendental steps need not be identical: the portable ones are the
-// binary128 results rounded once (correctly rounded but for a 2^-113 chance),
-// the x87 instructions and the C library's long double functions are within
-// one unit in the last place. Neighbours, then, at most; the counts of
-// differences are printed.
-long double UnitInLastPlace(long double x) {
-    const long double m = __builtin_fabsl(x);
-    return __builtin_nextafterl(m, __builtin_infl()) - m;
-}
-
-TEST(BackendIdentity, TranscendentalStepsDifferByAtMostOneUnitInTheLastPlace) {
+// The transcendental steps are one correctly rounded code for both
+// backends, reached through each backend's own entry points (the x87 one
+// converts its 80 bits to the portable type and back): the same bits.
+TEST(BackendIdentity, TranscendentalStepsAreIdentical) {
     Rng r{7};
     const std::uint64_t samples = PairCount() / 3;
     const long double ln2 = MakeX87(0xB17217F7D1CF79ACULL, -64);
@@ -264,7 +256,7 @@ TEST(BackendIdentity, TranscendentalStepsDifferByAtMostOneUnitInTheLastPlace) {
         {"cos", [](long double, long double x) { return Cos(x); }, [](Soft, Soft x) { return Cos(x); }},
         {"tan", [](long double, long double x) { return Tan(x); }, [](Soft, Soft x) { return Tan(x); }},
     };
-    std::string far;
+    std::string differing;
     for (Step& step : steps) {
         const std::string name = step.name;
         for (std::uint64_t i = 0; i < samples; ++i) {
@@ -273,19 +265,17 @@ TEST(BackendIdentity, TranscendentalStepsDifferByAtMostOneUnitInTheLastPlace) {
             if (!std::isfinite(x) || !std::isfinite(y)) continue;
             if (name == "log2" || name == "ln2*log2") x = __builtin_fabsl(x);
             if (name == "2^f-1") x = __builtin_fmodl(x, 1.0L);
-            if (name == "sin" || name == "cos" || name == "tan") x = __builtin_fmodl(x, 0x1p63L);
             if (x == 0 && name.find("log2") != std::string::npos) continue;
             const long double expected = step.x87(y, x);
             const Soft actual = step.soft(ToSoft(y), ToSoft(x));
             if (Same(expected, actual)) continue;
             ++step.differences;
-            const long double gap = __builtin_fabsl(expected - FromSoft(actual));
-            if (!(gap <= UnitInLastPlace(expected)) && far.size() < 2000) far += name + " " + Hex(y) + " " + Hex(x) + "\n";
+            if (differing.size() < 2000) differing += name + " " + Hex(y) + " " + Hex(x) + "\n";
         }
-        std::printf("%s: %llu samples, %llu differ by one unit in the last place\n", step.name,
-                    static_cast<unsigned long long>(samples), static_cast<unsigned long long>(step.differences));
+        std::printf("%s: %llu samples, %llu differ\n", step.name, static_cast<unsigned long long>(samples),
+                    static_cast<unsigned long long>(step.differences));
     }
-    EXPECT_TRUE(far.empty()) << far;
+    EXPECT_TRUE(differing.empty()) << differing;
 }
 #endif
 
