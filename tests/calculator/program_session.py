@@ -11,6 +11,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
@@ -83,22 +84,33 @@ class Session:
         self.display = ":" + number.strip().decode()
         return self.display
 
-    def start_window_manager(self, argv, timeout=30):
+    def start_window_manager(self, argv, timeout=30, attempts=3):
         """Starts a window manager on the display and waits until it has
-        announced itself on the root window."""
+        announced itself on the root window. One that ends before that (as
+        openbox now and then does on a loaded machine while the display is
+        still settling) is started again, up to attempts times; its last
+        words are in the failure."""
         environment = dict(os.environ)
         environment["DISPLAY"] = self.display
-        manager = subprocess.Popen(argv, env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(manager)
+        for attempt in range(1, attempts + 1):
+            words = tempfile.TemporaryFile()
+            manager = subprocess.Popen(argv, env=environment, stdout=subprocess.DEVNULL, stderr=words)
+            self.processes.append(manager)
 
-        def probe():
-            if manager.poll() is not None:
-                fail("%s ended with %d" % (argv[0], manager.returncode))
-            found = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                   capture_output=True, text=True)
-            return True if "window id" in found.stdout else None
-        wait_for("the window manager %s" % argv[0], probe, timeout)
-        return manager
+            def probe():
+                if manager.poll() is not None:
+                    return False
+                found = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                       capture_output=True, text=True)
+                return True if "window id" in found.stdout else None
+            if wait_for("the window manager %s" % argv[0], probe, timeout):
+                return manager
+            words.seek(0)
+            said = words.read().decode(errors="replace").strip()
+            if attempt == attempts:
+                fail("%s ended with %d: %s" % (argv[0], manager.returncode, said))
+            print("%s ended with %d (%s); starting it again" % (argv[0], manager.returncode, said))
+            time.sleep(0.5)
 
     def screen_size(self):
         found = subprocess.run(["xwininfo", "-display", self.display, "-root"], capture_output=True, text=True,
