@@ -65,9 +65,11 @@ class Session:
     def start_display(self):
         # Xvfb chooses a free display itself and writes its number to the
         # pipe once it accepts connections, so nothing races for a number.
+        # Without -noreset it resets whenever its last client goes, and a
+        # program started in that moment cannot connect.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
