@@ -114,9 +114,9 @@ public:
     void Restart() { cursor_ = formula_.data(); }
 
     // Reads the token at the cursor and makes it the current token. The
-    // commonest tokens, a one-byte symbol and a plain integer, are read
-    // here, where the grammar's routines inline them; the rest out of line.
-    void nextToken() {
+    // commonest tokens, a one-byte symbol, a plain integer and an argument,
+    // are read here, where the grammar's routines inline them; the rest out of line.
+    [[gnu::always_inline]] void nextToken() {
         using namespace bytes;
         const char* p = cursor_;
         unsigned s;
@@ -135,6 +135,14 @@ public:
             }
             numberTail(p, e);
             return;
+        }
+        if (s == sPercent) {
+            const char* e = p + 1;
+            integer = SumDigits(e);
+            if (e != p + 1) {
+                set(tkArgument, opNone, p + 1, e);
+                return;
+            }
         }
         otherToken(p, s);
     }
