@@ -208,6 +208,23 @@ void Compiler::sum() {
         tok_.nextToken();
         return;
     }
+    // So is the next commonest, a plain argument %1..%N that the formula
+    // may read; every other argument form goes the long way.
+    if (tok_.kind == tkArgument && tok_.length() <= Tokenizer::kExactDigits) {
+        const std::uint64_t n = tok_.integer;
+        if (n - 1 < static_cast<std::uint64_t>(e_.argCount) && n != static_cast<std::uint64_t>(e_.funcArg)) {
+            tok_.nextToken();
+            const auto k = static_cast<std::int32_t>(n);
+            if (is(opOpenIndex)) {
+                item(k);
+            } else if (is(opOpen)) {
+                call(k);
+            } else {
+                emit(Code::Arg, 0, k);
+            }
+            return;
+        }
+    }
     if (!is(opTilde)) {
         operand();
         return;

@@ -30,6 +30,25 @@ double MinMax(Name f, double value, double s) {
 // The index of a matrix item: nearest integer, ties to even, low 32 bits.
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
+// The result of + - * / rounded to a 64-bit real and written straight into
+// its stack slot, from which the next step reads it, and only then checked:
+// on the x87 the rounding stores to memory anyway, so the value goes there
+// once instead of through a scratch slot and a register, and the check waits
+// on nothing that the next step needs. An overflow or NaN faults as in
+// StoreReal.
+[[gnu::always_inline]] inline void Put(Slot& slot, Extended value) {
+#if defined(VELMORA_EXTENDED_X87)
+    // The instruction that ToDouble compiles to, aimed at the slot: left to
+    // itself the compiler stores to a scratch slot and copies through a
+    // register, two more trips through memory on the chain of steps.
+    __asm__("fstpl %0" : "=m"(slot.x) : "t"(value) : "st");
+#else
+    slot.x = ToDouble(value);
+#endif
+    const double stored = slot.x;
+    if (__builtin_expect(!std::isfinite(stored), 0)) RaiseNotFinite(stored);
+}
+
 }  // namespace
 
 // Each step jumps straight to the next one's code through a table of labels
@@ -52,21 +71,21 @@ double Engine::execute() {
         STEP(Negate) sp[-1].x = -sp[-1].x; NEXT;
         STEP(Not) sp[-1].x = True(sp[-1].x == 0); NEXT;
         STEP(Complement) sp[-1].x = Complement(sp[-1].x); NEXT;
-        STEP(Add) --sp; sp[-1].x = Add(sp[-1].x, sp[0].x); NEXT;
-        STEP(Subtract) --sp; sp[-1].x = Subtract(sp[-1].x, sp[0].x); NEXT;
-        STEP(Multiply) --sp; sp[-1].x = Multiply(sp[-1].x, sp[0].x); NEXT;
-        STEP(Divide) --sp; sp[-1].x = Divide(sp[-1].x, sp[0].x); NEXT;
+        STEP(Add) --sp; Put(sp[-1], Extended(sp[-1].x) + Extended(sp[0].x)); NEXT;
+        STEP(Subtract) --sp; Put(sp[-1], Extended(sp[-1].x) - Extended(sp[0].x)); NEXT;
+        STEP(Multiply) --sp; Put(sp[-1], Extended(sp[-1].x) * Extended(sp[0].x)); NEXT;
+        STEP(Divide) --sp; Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(sp[0].x))); NEXT;
         STEP(IntegerDivide) --sp; sp[-1].x = IntegerDivide(sp[-1].x, sp[0].x); NEXT;
         STEP(IntegerModulo) --sp; sp[-1].x = IntegerModulo(sp[-1].x, sp[0].x); NEXT;
         STEP(Power) --sp; sp[-1].x = Power(sp[-1].x, sp[0].x); NEXT;
-        STEP(ArgAdd) sp[-1].x = Add(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
-        STEP(ArgSubtract) sp[-1].x = Subtract(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
-        STEP(ArgMultiply) sp[-1].x = Multiply(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
-        STEP(ArgDivide) sp[-1].x = Divide(sp[-1].x, argumentValue(ip->n, ip->pos)); NEXT;
-        STEP(ConstAdd) sp[-1].x = Add(sp[-1].x, ip->x); NEXT;
-        STEP(ConstSubtract) sp[-1].x = Subtract(sp[-1].x, ip->x); NEXT;
-        STEP(ConstMultiply) sp[-1].x = Multiply(sp[-1].x, ip->x); NEXT;
-        STEP(ConstDivide) sp[-1].x = Divide(sp[-1].x, ip->x); NEXT;
+        STEP(ArgAdd) Put(sp[-1], Extended(sp[-1].x) + Extended(argumentValue(ip->n, ip->pos))); NEXT;
+        STEP(ArgSubtract) Put(sp[-1], Extended(sp[-1].x) - Extended(argumentValue(ip->n, ip->pos))); NEXT;
+        STEP(ArgMultiply) Put(sp[-1], Extended(sp[-1].x) * Extended(argumentValue(ip->n, ip->pos))); NEXT;
+        STEP(ArgDivide) Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(argumentValue(ip->n, ip->pos)))); NEXT;
+        STEP(ConstAdd) Put(sp[-1], Extended(sp[-1].x) + Extended(ip->x)); NEXT;
+        STEP(ConstSubtract) Put(sp[-1], Extended(sp[-1].x) - Extended(ip->x)); NEXT;
+        STEP(ConstMultiply) Put(sp[-1], Extended(sp[-1].x) * Extended(ip->x)); NEXT;
+        STEP(ConstDivide) Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(ip->x))); NEXT;
         STEP(Bitwise) --sp; sp[-1].x = Bitwise(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
         STEP(Logical) --sp; sp[-1].x = Logical(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
         STEP(CompareFirst)

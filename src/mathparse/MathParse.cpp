@@ -67,7 +67,9 @@ void Engine::run() {
 // What ReadValue answers for `link` with the last calc value and no default,
 // in the reused record: the linked answer unless it is dtNoData, else the
 // head of the last calc value, which the read consumes.
-const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
+// Inlined into the one routine that calls it: a read is the commonest call
+// out of a calculation.
+[[gnu::always_inline]] inline const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
     // Cleared as a new record would be; the text keeps its storage.
     answer.Kind = dtNull;
     answer.IntValue = 0;

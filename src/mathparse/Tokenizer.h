@@ -7,6 +7,15 @@
 #include <string>
 #include <string_view>
 
+// nextToken is inlined into every routine of the grammar in an optimised
+// build; in an unoptimised one the copies would only widen the stack frames
+// of the routines that recurse into each other for a nested formula.
+#if defined(__OPTIMIZE__)
+#define VELMORA_TOKEN_INLINE [[gnu::always_inline]]
+#else
+#define VELMORA_TOKEN_INLINE
+#endif
+
 namespace velmora::mathparse {
 
 // Kinds and operator codes are int-sized: a store of a one-byte type may
@@ -114,9 +123,9 @@ public:
     void Restart() { cursor_ = formula_.data(); }
 
     // Reads the token at the cursor and makes it the current token. The
-    // commonest tokens, a one-byte symbol and a plain integer, are read
-    // here, where the grammar's routines inline them; the rest out of line.
-    void nextToken() {
+    // commonest tokens, a one-byte symbol, a plain integer and an argument,
+    // are read here, where the grammar's routines inline them; the rest out of line.
+    VELMORA_TOKEN_INLINE void nextToken() {
         using namespace bytes;
         const char* p = cursor_;
         unsigned s;
@@ -135,6 +144,14 @@ public:
             }
             numberTail(p, e);
             return;
+        }
+        if (s == sPercent) {
+            const char* e = p + 1;
+            integer = SumDigits(e);
+            if (e != p + 1) {
+                set(tkArgument, opNone, p + 1, e);
+                return;
+            }
         }
         otherToken(p, s);
     }
