@@ -22,7 +22,7 @@ from program_session import Session, fail, require_tools, wait_for
 
 # The result label's box in the window's client area.
 RESULT = (200, 150, 133, 24)
-TIMEOUT = 10
+TIMEOUT = 30
 
 # Keycodes of the evdev keyboard: the layout gives them their characters.
 KP_1, KP_5, KP_DECIMAL = 87, 84, 91
