@@ -1,6 +1,7 @@
 // MainForm: the program's main window. A fixed window with a caption, the
-// system menu, a close and a minimise button and no maximise button; its
-// start routine makes the links live and then shows it.
+// system menu, a close and a minimise button and no maximise button (on
+// Wayland a frame of its own with a close button only); its start routine
+// makes the links live and then shows it.
 #pragma once
 
 #include <QIcon>

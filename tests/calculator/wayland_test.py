@@ -192,14 +192,14 @@ class OwnFrame:
         width, height = self.size
         pixels = self.pixels
         for y in range(pixels.height - height + 1):
-            x = 0
-            while x + width <= pixels.width:
-                colour = pixels.at(x, y)
-                if (pixels.plain(y, x, x + width, colour) and
+            row = pixels.row(y, 0, pixels.width)
+            for x in range(pixels.width - width + 1):
+                colour = row[3 * x:3 * x + 3]
+                if (colour == row[3 * (x + width - 1):3 * (x + width)] and
+                        row[3 * x:3 * (x + width)] == colour * width and
                         pixels.plain(y + height - 1, x, x + width, colour) and
                         (x + width == pixels.width or pixels.at(x + width, y) != colour)):
                     return x, y, colour
-                x += 1
         fail("no window of %r with a frame of its own on the screenshot" % (self.size,))
 
     def close_button(self):

@@ -33,9 +33,15 @@ QIcon CloseIcon(const QColor& colour) {
     return QIcon(cross);
 }
 
+// The frame in the selection's colour while the window is active, grey
+// while another window has the keyboard; the caption in a colour that
+// stands out on it.
 QColor FrameColour(const QWidget& window) {
-    return window.palette().color(window.isActiveWindow() ? QPalette::Active : QPalette::Inactive,
-                                  QPalette::Highlight);
+    return window.palette().color(window.isActiveWindow() ? QPalette::Highlight : QPalette::Mid);
+}
+
+QColor CaptionColour(const QWidget& window) {
+    return window.palette().color(window.isActiveWindow() ? QPalette::HighlightedText : QPalette::WindowText);
 }
 
 // The bar across the top of the window, border included.
@@ -46,7 +52,6 @@ public:
         close_->setObjectName(QStringLiteral("ownCloseButton"));
         close_->setAutoRaise(true);
         close_->setFocusPolicy(Qt::NoFocus);
-        close_->setIcon(CloseIcon(window.palette().color(QPalette::HighlightedText)));
         close_->setIconSize(QSize(kCrossSize, kCrossSize));
         close_->setToolTip(QString::fromUtf8(kCloseText));
         close_->setAccessibleName(QString::fromUtf8(kCloseText));
@@ -65,6 +70,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const QColor caption = CaptionColour(window_);
+        if (caption != crossColour_) {
+            crossColour_ = caption;
+            close_->setIcon(CloseIcon(caption));
+        }
         QPainter painter(this);
         painter.fillRect(rect(), FrameColour(window_));
         const int middle = kOwnFrame.left() + (kOwnFrame.top() - kOwnFrame.left()) / 2;
@@ -74,10 +84,10 @@ protected:
             icon.paint(&painter, QRect(left, middle - kIconSize / 2, kIconSize, kIconSize));
             left += kIconSize + kGap;
         }
-        const QRect caption(left, kOwnFrame.left(), close_->x() - kGap - left, kOwnFrame.top() - kOwnFrame.left());
-        painter.setPen(window_.palette().color(QPalette::HighlightedText));
-        painter.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, caption.width()));
+        const QRect room(left, kOwnFrame.left(), close_->x() - kGap - left, kOwnFrame.top() - kOwnFrame.left());
+        painter.setPen(caption);
+        painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, room.width()));
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -93,6 +103,7 @@ protected:
 private:
     QWidget& window_;
     QToolButton* close_;
+    QColor crossColour_;
 };
 
 // Keeps the bar across the window and paints the border around it.
