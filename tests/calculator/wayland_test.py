@@ -84,6 +84,11 @@ class ProtocolLog:
                         by_toplevel[number]["configures"].append((width, height))
         return windows
 
+    def messages(self):
+        """What the program wrote on standard error besides the protocol."""
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            return "".join(line for line in log if not line.startswith("["))[-3000:]
+
     def window(self, title):
         found = [w for w in self.windows() if w["title"] == title]
         return found[-1] if found else None
@@ -329,7 +334,7 @@ def check_window_and_error_box(compositor, velmora):
     compositor.click(frame.close_button())
     code = compositor.session.wait_for_exit(program)
     if code != 0:
-        fail("velmora ended with %d after its close button was clicked" % code)
+        fail("velmora ended with %d after its close button was clicked:\n%s" % (code, log.messages()))
 
 
 def check_info_box(compositor, velmora):
@@ -345,7 +350,8 @@ def check_info_box(compositor, velmora):
     compositor.click(frame.close_button())
     code = compositor.session.wait_for_exit(program)
     if code != 0:
-        fail("velmora /ih ended with %d after its box was closed with its close button" % code)
+        fail("velmora /ih ended with %d after its box was closed with its close button:\n%s" % (
+            code, log.messages()))
 
 
 def main():
