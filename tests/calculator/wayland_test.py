@@ -142,8 +142,18 @@ class Compositor:
                              stdout=subprocess.PIPE).stdout
         return Pixels(raw, OUTPUT[0])
 
-    def click(self, point):
-        self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "1")
+    def click(self, point, count=1):
+        self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "--repeat", str(count),
+                     "--delay", "80", "1")
+
+    def drag(self, start, offset, steps=10):
+        """The left button pressed at start and moved by offset."""
+        self.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.xdotool("mousedown", "1")
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", str(start[0] + offset[0] * step // steps),
+                         str(start[1] + offset[1] * step // steps))
+        self.xdotool("mouseup", "1")
 
     def start(self, velmora, arguments, name):
         """The program as a Wayland client, recording its protocol."""
@@ -279,6 +289,30 @@ def filling_requests(compositor, program, log, title, size):
             fail("after %s the window '%s' is %r" % (what, title, window["geometries"][-1]))
 
 
+def check_title_bar(compositor, program, log):
+    """Dragging the title bar moves the window by as much; a double click on
+    it changes nothing: no maximise, no other size."""
+    frame = OwnFrame(compositor.screenshot("window-before-move"), OUTER)
+    offset = (-100, -80)
+    compositor.drag((frame.left + 100, frame.top + OwnFrame.BAR // 2), offset)
+    time.sleep(0.3)
+    moved = OwnFrame(compositor.screenshot("window-moved"), OUTER)
+    print("the window dragged by its title bar from %r to %r" % ((frame.left, frame.top), (moved.left, moved.top)))
+    if (moved.left - frame.left, moved.top - frame.top) != offset:
+        fail("dragging the title bar by %r moved the window from %r to %r" % (
+            offset, (frame.left, frame.top), (moved.left, moved.top)))
+    configures = len(log.window("Velmora")["configures"])
+    compositor.click((moved.left + 200, moved.top + OwnFrame.BAR // 2), count=2)
+    time.sleep(0.5)
+    running(program, "after a double click on the title bar")
+    window = log.window("Velmora")
+    after = OwnFrame(compositor.screenshot("window-double-clicked"), OUTER)
+    if (window["configures"][configures:] and max(window["configures"][configures:]) > (0, 0) or
+            window["geometries"][-1] != OUTER or (after.left, after.top) != (moved.left, moved.top)):
+        fail("a double click on the title bar changed the window: configures %s, geometry %r, place %r" % (
+            window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
+
+
 def check_window_and_error_box(compositor, velmora):
     program, log = compositor.start(velmora, [], "calculator")
     window = shown(program, log, "Velmora")
@@ -290,6 +324,7 @@ def check_window_and_error_box(compositor, velmora):
     OwnFrame(compositor.screenshot("window"), OUTER).check_buttons("the window")
     filling_requests(compositor, program, log, "Velmora", OUTER)
     OwnFrame(compositor.screenshot("window-after-requests"), OUTER).check_buttons("the window")
+    check_title_bar(compositor, program, log)
 
     # Frequency emptied (read as 0), then a margin keystroke: the
     # calculation fails and the error box opens over the window.
