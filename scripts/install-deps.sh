@@ -12,7 +12,7 @@ packages=(
   groff-base man-db dpkg-dev appstream desktop-file-utils librsvg2-bin
   x11-utils dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   qt6-translations-l10n openbox
-  qt6-wayland weston xdotool imagemagick xclip x11-xkb-utils
+  qt6-wayland weston xdotool imagemagick xclip x11-xkb-utils x11-xserver-utils
 )
 # The package test: lintian, and a parser of Debian's copyright format.
 packages+=(lintian python3-debian)

@@ -54,6 +54,12 @@ protected:
             event->accept();
             return;
         }
+        if (event->matches(QKeySequence::Copy) && !hasSelectedText()) {
+            // Nothing of the field's to copy: the window may have something
+            // selected elsewhere (the result figure) that the keys copy.
+            event->ignore();
+            return;
+        }
         if (IsDecimalKey(*event)) {
             QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."),
                             event->isAutoRepeat(), static_cast<quint16>(event->count()));

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "calculator/MainForm.h"
@@ -43,9 +45,53 @@ QString ScientificThatFits(const std::string& cp1251, const QFontMetrics& metric
     return QString();
 }
 
+// The label's control: a label whose mouse selection goes into the X primary
+// selection without the spaces that pad the caption.
+class LabelControl final : public QLabel {
+public:
+    explicit LabelControl(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // The label puts what is selected into the primary selection as the
+        // button is released; it is replaced with the same text trimmed.
+        QLabel::mouseReleaseEvent(event);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!hasSelectedText() || !clipboard->supportsSelection()) return;
+        const QString selected = selectedText();
+        const QString trimmed = selected.trimmed();
+        if (trimmed == selected) return;
+        if (trimmed.isEmpty()) {
+            clipboard->clear(QClipboard::Selection);
+        } else {
+            clipboard->setText(trimmed, QClipboard::Selection);
+        }
+    }
+};
+
 }  // namespace
 
-Label::Label(MainForm& form) : control_(std::make_unique<QLabel>(&form.Window())) {
+// Watches the window for the Copy keys that no field took (a field with a
+// selection of its own copies that and takes the keys; one without passes
+// them on to the window) and copies the label's caption while part of it is
+// selected.
+class Label::CopyKeys final : public QObject {
+public:
+    CopyKeys(Label& label, QObject* parent) : QObject(parent), label_(label) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            return QObject::eventFilter(watched, event);
+        }
+        return label_.CopySelected();
+    }
+
+private:
+    Label& label_;
+};
+
+Label::Label(MainForm& form) : control_(std::make_unique<LabelControl>(&form.Window())) {
     control_->setTextFormat(Qt::PlainText);
     control_->setFrameShape(QFrame::NoFrame);
     control_->setMargin(0);
@@ -88,13 +134,23 @@ void Label::SetCopyable(bool copyable) {
     control_->setFocusPolicy(Qt::NoFocus);
     control_->setContextMenuPolicy(copyable ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
     QObject::disconnect(control_.get(), &QWidget::customContextMenuRequested, nullptr, nullptr);
+    delete copyKeys_;
+    copyKeys_ = nullptr;
     if (copyable) {
+        copyKeys_ = new CopyKeys(*this, control_.get());
+        control_->parentWidget()->installEventFilter(copyKeys_);
         QObject::connect(control_.get(), &QWidget::customContextMenuRequested, control_.get(),
                          [this](const QPoint& at) { ShowCopyMenu(at); });
     }
 }
 
 QString Label::CopiedText() const { return WindowText(caption_).trimmed(); }
+
+bool Label::CopySelected() {
+    if (!control_->hasSelectedText()) return false;
+    QGuiApplication::clipboard()->setText(CopiedText());
+    return true;
+}
 
 void Label::ShowCopyMenu(const QPoint& at) {
     auto* menu = new QMenu(control_.get());

@@ -41,12 +41,17 @@ public:
     // leaves the box as it was set and no tooltip.
     void SetSpareLeft(int left);
     // When on, the caption can be selected with the mouse and copied from the
-    // label's context menu; what is copied is the whole caption without the
-    // spaces around it, whatever part of it is selected or shown. The label
-    // still takes no keyboard focus.
+    // label's context menu, or with the Copy keys (Ctrl+C) while part of it is
+    // selected and the focused field has no selection of its own; what is
+    // copied is the whole caption without the spaces around it, whatever part
+    // of it is selected or shown. What is selected goes into the X primary
+    // selection without those spaces. The label still takes no keyboard
+    // focus.
     void SetCopyable(bool copyable);
     // The caption as the label copies it.
     QString CopiedText() const;
+    // Copies the caption when part of it is selected; false when nothing is.
+    bool CopySelected();
     void SetCaption(const std::string& cp1251);
     const std::string& Caption() const { return caption_; }
     // The name and description that assistive technology reads out for the
@@ -66,11 +71,15 @@ public:
     QLabel& Control() { return *control_; }
 
 private:
+    class CopyKeys;
+
     void FitCaption();
     void UpdateAccessibleName();
     void ShowCopyMenu(const QPoint& at);
 
     std::unique_ptr<QLabel> control_;
+    // Owned by the control; watches the window while the label is copyable.
+    CopyKeys* copyKeys_ = nullptr;
     QRect bounds_;
     int spareLeft_ = 0;
     std::string caption_;

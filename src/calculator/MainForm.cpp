@@ -11,6 +11,7 @@
 #include "calculator/WindowFrame.h"
 #include "calculator/platform/FixedWindow.h"
 #include "calculator/platform/NativeFrame.h"
+#include "calculator/platform/OwnTitleBar.h"
 #include "calculator/platform/QtMessageBox.h"
 
 namespace velmora {
@@ -49,14 +50,46 @@ private:
     MainForm& form_;
 };
 
+// The top-level window where the program draws the frame itself: the
+// window's client area sits inside it, and its close event is the client
+// area's.
+class MainForm::FrameWidget final : public QWidget {
+public:
+    explicit FrameWidget(QWidget& client) : client_(client) {
+        client.setParent(this);
+        client.move(kOwnFrame.left(), kOwnFrame.top());
+        GiveOwnFrame(*this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QCloseEvent clientEvent;
+        QCoreApplication::sendEvent(&client_, &clientEvent);
+        event->setAccepted(clientEvent.isAccepted());
+    }
+
+private:
+    QWidget& client_;
+};
+
 MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kStandardFrame) {
     // Caption, system menu, minimise and close; no maximise button.
     window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                             Qt::WindowCloseButtonHint);
-    KeepWindowFixed(*window_);
+    if (DrawsOwnFrame()) {
+        // The frame is the program's own and known from the start: the
+        // window has its outer size from its first frame.
+        ownFrame_ = std::make_unique<FrameWidget>(*window_);
+        frame_ = kOwnFrame;
+    }
+    KeepWindowFixed(Top());
     AddStartHandler([this] {
         FireNull(onCreate);
+        if (ownFrame_) {
+            ownFrame_->show();
+            return;
+        }
         window_->WatchExposure();
         window_->show();
         // Where the toolkit draws the frame itself (on Wayland), the frame is
@@ -66,11 +99,21 @@ MainForm::MainForm() : window_(std::make_unique<WindowWidget>(*this)), frame_(kS
     });
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+    // The client area goes first, out of the frame that holds it.
+    if (ownFrame_) window_.reset();
+}
 
 QWidget& MainForm::Window() { return *window_; }
 
-void MainForm::SetCaption(const std::string& cp1251) { window_->setWindowTitle(WindowText(cp1251)); }
+QWidget& MainForm::Top() { return ownFrame_ ? static_cast<QWidget&>(*ownFrame_) : *window_; }
+
+QSize MainForm::TopSizeFor(QSize client) const { return ownFrame_ ? client.grownBy(kOwnFrame) : client; }
+
+void MainForm::SetCaption(const std::string& cp1251) {
+    window_->setWindowTitle(WindowText(cp1251));
+    if (ownFrame_) ownFrame_->setWindowTitle(window_->windowTitle());
+}
 
 void MainForm::SetBounds(int left, int top, int width, int height) {
     left_ = left;
@@ -83,7 +126,10 @@ void MainForm::SetColour(SystemColour colour) { PaintBackground(*window_, colour
 
 void MainForm::SetFont(const FontSetting& font) { window_->setFont(MakeFont(font)); }
 
-void MainForm::SetIcon(const QIcon& icon) { window_->setWindowIcon(icon); }
+void MainForm::SetIcon(const QIcon& icon) {
+    window_->setWindowIcon(icon);
+    if (ownFrame_) ownFrame_->setWindowIcon(icon);
+}
 
 void MainForm::Initialise() {
     // The window cannot be resized: its client area stays at the size that
@@ -94,11 +140,17 @@ void MainForm::Initialise() {
         position = CentredPosition(screen->geometry(), OuterSize());
     }
     // The position of a window is that of its frame.
-    window_->move(position);
+    Top().move(position);
 }
 
 void MainForm::FixClientSize(QSize client) {
-    if (MaximumMustStayOpen()) {
+    if (ownFrame_) {
+        // The client area is fixed inside the frame; the frame keeps its
+        // outer size as its minimum, with no maximum.
+        window_->setFixedSize(client);
+        ownFrame_->setMinimumSize(TopSizeFor(client));
+        ownFrame_->resize(TopSizeFor(client));
+    } else if (MaximumMustStayOpen()) {
         window_->setMinimumSize(client);
         window_->resize(client);
     } else {

@@ -1,6 +1,7 @@
 // MainForm: the program's main window. A fixed window with a caption, the
-// system menu, a close and a minimise button and no maximise button; its
-// start routine makes the links live and then shows it.
+// system menu, a close and a minimise button and no maximise button (on
+// Wayland a frame of its own with a close button only); its start routine
+// makes the links live and then shows it.
 #pragma once
 
 #include <QIcon>
@@ -64,13 +65,21 @@ public:
     void AddStartHandler(std::function<void()> handler);
 
     QSize OuterSize() const { return QSize(width_, height_); }
+    // The client area, which holds the window's elements.
     QWidget& Window();
+    // The top-level window: the client area itself, or the frame that holds
+    // it where the program draws the frame itself (see
+    // platform/OwnTitleBar.h).
+    QWidget& Top();
+    // The top-level window's size for that client size.
+    QSize TopSizeFor(QSize client) const;
 
     EventLink onCreate;
     EventLink onClose;
 
 private:
     class WindowWidget;
+    class FrameWidget;
 
     // Sizes and centres the window for its real frame.
     void FitFrame();
@@ -82,6 +91,7 @@ private:
     QSize ContentSize() const;
 
     std::unique_ptr<WindowWidget> window_;
+    std::unique_ptr<FrameWidget> ownFrame_;
     std::vector<std::function<void()>> startHandlers_;
     std::vector<std::pair<int, std::function<void()>>> frameHandlers_;
     int lastFrameHandler_ = 0;

@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-MinMaxSize::MinMaxSize(MainForm& form) : form_(form), window_(&form.Window()) {
+MinMaxSize::MinMaxSize(MainForm& form) : form_(form), window_(&form.Top()) {
     // The limits are outer sizes: once the real frame is known they give
     // other client sizes.
     frameHandler_ = form_.AddFrameHandler([this] { Apply(); });
@@ -38,8 +38,12 @@ void MinMaxSize::SetActive(bool active) {
 
 void MinMaxSize::Apply() {
     if (!active_ || !window_) return;
-    if (minWidth_ > 0 && minHeight_ > 0) window_->setMinimumSize(form_.ClientSizeFor(minWidth_, minHeight_));
-    if (maxWidth_ > 0 && maxHeight_ > 0 && !MaximumMustStayOpen()) window_->setMaximumSize(form_.ClientSizeFor(maxWidth_, maxHeight_));
+    if (minWidth_ > 0 && minHeight_ > 0) {
+        window_->setMinimumSize(form_.TopSizeFor(form_.ClientSizeFor(minWidth_, minHeight_)));
+    }
+    if (maxWidth_ > 0 && maxHeight_ > 0 && !MaximumMustStayOpen()) {
+        window_->setMaximumSize(form_.TopSizeFor(form_.ClientSizeFor(maxWidth_, maxHeight_)));
+    }
 }
 
 }  // namespace velmora

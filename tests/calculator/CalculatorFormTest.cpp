@@ -523,6 +523,36 @@ TEST_F(CalculatorFormTest, ResultFigureIsCopiedWhole) {
     EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
 }
 
+// Ctrl+C in a field copies the field's own selection when it has one, else
+// the whole figure while part of it is selected in the label, else nothing;
+// the label never takes the focus from the field.
+TEST_F(CalculatorFormTest, CopyKeysCopyTheSelectedFigureWhenTheFieldHasNoSelection) {
+    StartAndSettle();
+    QLabel& label = form_->ResultLabel().Control();
+    Edit& field = form_->FrequencyEdit();
+    const QString before = QStringLiteral("before");
+    const auto copyKeys = [&] {
+        QGuiApplication::clipboard()->setText(before);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    };
+    ASSERT_EQ(Focus(field), &field.Control());
+    field.Control().deselect();
+    EXPECT_EQ(copyKeys(), before) << "nothing selected anywhere";
+    Retype(form_->SensitivityEdit(), "-1000");
+    ASSERT_EQ(Focus(field), &field.Control());
+    field.Control().deselect();
+    // A double click selects a word of the figure, as shown in its
+    // scientific form; the keys copy the whole figure.
+    QTest::mouseDClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(label.width() - 4, label.height() / 2));
+    ASSERT_TRUE(label.hasSelectedText());
+    EXPECT_EQ(QApplication::focusWidget(), &field.Control());
+    EXPECT_EQ(copyKeys(), QStringLiteral("5.8E+0044"));
+    field.Control().setSelection(0, 2);
+    EXPECT_EQ(copyKeys(), QStringLiteral("43")) << "the field's own selection goes first";
+    EXPECT_EQ(QApplication::focusWidget(), &field.Control());
+}
+
 TEST_F(CalculatorFormTest, TabCyclesOverTheFourFields) {
     StartAndSettle();
     Edit* const order[] = {&form_->PowerEdit(), &form_->SensitivityEdit(), &form_->FrequencyEdit(),

@@ -1,7 +1,8 @@
 """The range figure copied as a user copies it: the real program on a virtual
-X display, the mouse dragged over the figure, the label's context menu opened
-with the right button and its first entry clicked; the X clipboard and the
-primary selection are read back.
+X display, the mouse dragged over the figure, Ctrl+C pressed in the focused
+field (with and without a selection of its own), the label's context menu
+opened with the right button and its first entry clicked; the X clipboard and
+the primary selection are read back.
 
     copy_figure_test.py VELMORA...
 
@@ -18,6 +19,8 @@ from program_session import Session, fail, require_tools, wait_for
 # The result label's box in the window's client area.
 RESULT = (200, 150, 133, 24)
 FIGURE = "0.183"
+# The power field's text, in the field that has the focus at the start.
+POWER = "1"
 TIMEOUT = 30
 
 
@@ -43,21 +46,39 @@ def main():
 
         # The start-up figure, before anything is copied.
         time.sleep(1)
-        # Dragging over the right half of the figure selects it: the primary
-        # selection gets what is selected.
-        xdotool("mousemove", x + left + width - 1, row, "mousedown", 1)
+        session.focus_window(window)
+        # Dragging over the whole label, its padding spaces included, selects
+        # the figure: the primary selection gets it without the spaces.
+        xdotool("mousemove", x + left + 1, row, "mousedown", 1)
         xdotool("mousemove", x + left + width // 2, row)
-        xdotool("mousemove", x + left + 20, row, "mouseup", 1)
+        xdotool("mousemove", x + left + width - 1, row, "mouseup", 1)
         selected = wait_for("the primary selection", lambda: selection(session, "primary") or None, TIMEOUT)
         print("selected by dragging: %r" % selected)
-        if not selected.strip() or selected.strip() not in FIGURE:
-            fail("dragging over the figure selected %r" % selected)
+        if selected != FIGURE:
+            fail("dragging over the figure put %r into the primary selection, not %r" % (selected, FIGURE))
+
+        # Ctrl+C in the focused field, which has no selection of its own,
+        # copies the figure selected in the label.
+        xdotool("key", "ctrl+c")
+        copied = wait_for("the clipboard", lambda: selection(session, "clipboard"), TIMEOUT)
+        print("copied with Ctrl+C: %r" % copied)
+        if copied != FIGURE:
+            fail("Ctrl+C copied %r, not the selected figure %r" % (copied, FIGURE))
+        # A selection in the field goes first: Ctrl+A selects the power.
+        xdotool("key", "ctrl+a", "ctrl+c")
+        copied = wait_for("the field's text in the clipboard",
+                          lambda: selection(session, "clipboard") if selection(session, "clipboard") != FIGURE
+                          else None, TIMEOUT)
+        print("copied with Ctrl+A, Ctrl+C: %r" % copied)
+        if copied != POWER:
+            fail("Ctrl+C with the power field's text selected copied %r, not %r" % (copied, POWER))
 
         # The context menu's first entry copies the whole figure, unpadded.
         xdotool("mousemove", x + left + width // 2, row, "click", 3)
         time.sleep(0.5)
         xdotool("mousemove_relative", "--", 20, 10, "click", 1)
-        copied = wait_for("the clipboard", lambda: selection(session, "clipboard"), TIMEOUT)
+        copied = wait_for("the clipboard", lambda: selection(session, "clipboard") if selection(session, "clipboard")
+                          != POWER else None, TIMEOUT)
         print("copied from the context menu: %r" % copied)
         if copied != FIGURE:
             fail("the context menu copied %r, not %r" % (copied, FIGURE))

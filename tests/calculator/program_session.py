@@ -62,14 +62,17 @@ class Session:
             self._end(process)
         return False
 
-    def start_display(self):
+    def start_display(self, size=(1280, 1024)):
         # Xvfb chooses a free display itself and writes its number to the
         # pipe once it accepts connections, so nothing races for a number.
-        # Without -noreset it resets whenever its last client goes, and a
-        # program started in that moment cannot connect.
+        # Without -noreset it resets whenever its last client goes: a
+        # program started in that moment cannot connect, and the monitors
+        # and keyboard layout that a tool such as xrandr or setxkbmap set are
+        # lost as soon as the tool has gone.
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
@@ -113,6 +116,22 @@ class Session:
                 fail("%s ended with %d: %s" % (argv[0], manager.returncode, said))
             print("%s ended with %d (%s); starting it again" % (argv[0], manager.returncode, said))
             time.sleep(0.5)
+
+    def set_monitors(self, monitors):
+        """Divides the screen into monitors, as RandR 1.5 describes them to
+        clients: (name, width, height, left, top) each, the first one the
+        primary monitor. The screen's one output goes to the primary, so that
+        no monitor of the whole screen is left beside them."""
+        for number, (name, width, height, left, top) in enumerate(monitors):
+            # A width and height in millimetres of 96 dpi.
+            geometry = "%d/%dx%d/%d+%d+%d" % (width, width * 254 // 960, height, height * 254 // 960, left, top)
+            self.run(["xrandr", "-display", self.display, "--setmonitor", ("*" + name) if number == 0 else name,
+                      geometry, "screen" if number == 0 else "none"])
+        found = subprocess.run(["xrandr", "-display", self.display, "--listmonitors"], capture_output=True,
+                               text=True, check=True)
+        if found.stdout.count("\n") != len(monitors) + 1:
+            fail("the display has other monitors than those set: %s" % found.stdout)
+        return found.stdout
 
     def screen_size(self):
         found = subprocess.run(["xwininfo", "-display", self.display, "-root"], capture_output=True, text=True,

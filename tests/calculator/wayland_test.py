@@ -57,7 +57,7 @@ class ProtocolLog:
                     if kind == "xdg_surface" and name == "get_toplevel":
                         toplevel = re.search(r"xdg_toplevel@(\d+)", arguments).group(1)
                         window = {"title": None, "toplevel": toplevel, "parent": None, "geometries": [],
-                                  "configures": [], "requests": []}
+                                  "configures": [], "requests": [], "min_sizes": [], "max_sizes": []}
                         windows.append(window)
                         by_surface[number] = window
                         by_toplevel[toplevel] = window
@@ -69,6 +69,9 @@ class ProtocolLog:
                         window["requests"].append(name)
                         if name == "set_title":
                             window["title"] = arguments.strip('"')
+                        elif name in ("set_min_size", "set_max_size"):
+                            sizes = tuple(int(n) for n in arguments.split(","))
+                            window[name[4:] + "s"].append(sizes)
                         elif name == "set_parent":
                             parent = re.search(r"xdg_toplevel@(\d+)", arguments)
                             window["parent"] = parent.group(1) if parent else None
@@ -80,6 +83,11 @@ class ProtocolLog:
                         width, height = (int(n) for n in arguments.split(",")[:2])
                         by_toplevel[number]["configures"].append((width, height))
         return windows
+
+    def messages(self):
+        """What the program wrote on standard error besides the protocol."""
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            return "".join(line for line in log if not line.startswith("["))[-3000:]
 
     def window(self, title):
         found = [w for w in self.windows() if w["title"] == title]
@@ -124,10 +132,28 @@ class Compositor:
             time.sleep(0.1)
 
     def screenshot(self, name):
+        """The compositor's output, left as a PNG file and returned as
+        Pixels."""
         path = os.path.abspath("wayland-%s.png" % name)
         subprocess.run(["import", "-display", self.session.display, "-window", "root",
-                        "-crop", "%dx%d+0+0" % OUTPUT, path], check=False)
+                        "-crop", "%dx%d+0+0" % OUTPUT, path], check=True)
         print("screenshot %s" % path)
+        raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                             stdout=subprocess.PIPE).stdout
+        return Pixels(raw, OUTPUT[0])
+
+    def click(self, point, count=1):
+        self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "--repeat", str(count),
+                     "--delay", "80", "1")
+
+    def drag(self, start, offset, steps=10):
+        """The left button pressed at start and moved by offset."""
+        self.xdotool("mousemove", str(start[0]), str(start[1]))
+        self.xdotool("mousedown", "1")
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", str(start[0] + offset[0] * step // steps),
+                         str(start[1] + offset[1] * step // steps))
+        self.xdotool("mouseup", "1")
 
     def start(self, velmora, arguments, name):
         """The program as a Wayland client, recording its protocol."""
@@ -139,6 +165,89 @@ class Compositor:
                                    stderr=open(path, "w"))
         self.session.processes.append(program)
         return program, ProtocolLog(path)
+
+
+class Pixels:
+    """A screenshot's RGB pixels, row by row."""
+
+    def __init__(self, raw, width):
+        self.raw = raw
+        self.width = width
+        self.height = len(raw) // (3 * width)
+
+    def at(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return self.raw[offset:offset + 3]
+
+    def row(self, y, left, right):
+        return self.raw[3 * (y * self.width + left):3 * (y * self.width + right)]
+
+    def plain(self, y, left, right, colour):
+        return self.row(y, left, right) == colour * (right - left)
+
+
+class OwnFrame:
+    """The frame that the program draws itself, found on a screenshot: a
+    rectangle of the window's outer size whose top row and bottom border are
+    of one colour, the title bar's. Its close button sits at the right end of
+    the bar; nothing else is drawn between the caption and that button."""
+
+    BORDER = 3
+    BAR = 30           # the bar's height, the top border included
+    BUTTON = 22        # the close button, square
+    BUTTON_RIGHT = 2   # from the button to the right border
+    FREE = 70          # left of the close button: where minimise and maximise would be
+
+    def __init__(self, pixels, size):
+        self.pixels = pixels
+        self.size = size
+        self.left, self.top, self.colour = self.find()
+
+    def find(self):
+        width, height = self.size
+        pixels = self.pixels
+        for y in range(pixels.height - height + 1):
+            row = pixels.row(y, 0, pixels.width)
+            for x in range(pixels.width - width + 1):
+                colour = row[3 * x:3 * x + 3]
+                if (colour == row[3 * (x + width - 1):3 * (x + width)] and
+                        row[3 * x:3 * (x + width)] == colour * width and
+                        pixels.plain(y + height - 1, x, x + width, colour) and
+                        (x + width == pixels.width or pixels.at(x + width, y) != colour)):
+                    return x, y, colour
+        fail("no window of %r with a frame of its own on the screenshot" % (self.size,))
+
+    def close_button(self):
+        """The close button's centre, on the display."""
+        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT
+        return right - self.BUTTON // 2, self.top + self.BAR // 2 + 1
+
+    def check_buttons(self, what):
+        """The bar left of the close button is plain: no minimise or maximise
+        button. The close button shows a cross: some pixels not of the bar's
+        colour."""
+        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT - self.BUTTON
+        for y in range(self.top + self.BORDER, self.top + self.BAR):
+            if not self.pixels.plain(y, right - self.FREE, right, self.colour):
+                fail("the title bar of %s shows more than its caption and a close button (row %d)" % (what, y))
+        x, y = self.close_button()
+        if self.pixels.plain(y, x - 4, x + 5, self.colour):
+            fail("the title bar of %s shows no close button at %r" % (what, (x, y)))
+        print("%s: own frame at %r, bar colour %s, one button, close at %r" % (
+            what, (self.left, self.top), self.colour.hex(), (x, y)))
+
+
+def check_size_limits(window, size, what):
+    """The compositor is told the window's outer size as its minimum, from the
+    first, and no maximum (which would make a forced maximise fatal): none
+    when the window is made, none in the end. A box that fixes its size when
+    it lays itself out again has its maximum opened again at once."""
+    print("%s: min sizes %s, max sizes %s" % (what, window["min_sizes"], window["max_sizes"]))
+    if not window["min_sizes"] or set(window["min_sizes"]) != {size}:
+        fail("%s tells the compositor the minimum sizes %s, not its outer size %r" % (
+            what, window["min_sizes"], size))
+    if window["max_sizes"] and (window["max_sizes"][0] != (0, 0) or window["max_sizes"][-1] != (0, 0)):
+        fail("%s tells the compositor the maximum sizes %s" % (what, window["max_sizes"]))
 
 
 def running(program, what):
@@ -180,16 +289,42 @@ def filling_requests(compositor, program, log, title, size):
             fail("after %s the window '%s' is %r" % (what, title, window["geometries"][-1]))
 
 
+def check_title_bar(compositor, program, log):
+    """Dragging the title bar moves the window by as much; a double click on
+    it changes nothing: no maximise, no other size."""
+    frame = OwnFrame(compositor.screenshot("window-before-move"), OUTER)
+    offset = (-100, -80)
+    compositor.drag((frame.left + 100, frame.top + OwnFrame.BAR // 2), offset)
+    time.sleep(0.3)
+    moved = OwnFrame(compositor.screenshot("window-moved"), OUTER)
+    print("the window dragged by its title bar from %r to %r" % ((frame.left, frame.top), (moved.left, moved.top)))
+    if (moved.left - frame.left, moved.top - frame.top) != offset:
+        fail("dragging the title bar by %r moved the window from %r to %r" % (
+            offset, (frame.left, frame.top), (moved.left, moved.top)))
+    configures = len(log.window("Velmora")["configures"])
+    compositor.click((moved.left + 200, moved.top + OwnFrame.BAR // 2), count=2)
+    time.sleep(0.5)
+    running(program, "after a double click on the title bar")
+    window = log.window("Velmora")
+    after = OwnFrame(compositor.screenshot("window-double-clicked"), OUTER)
+    if (window["configures"][configures:] and max(window["configures"][configures:]) > (0, 0) or
+            window["geometries"][-1] != OUTER or (after.left, after.top) != (moved.left, moved.top)):
+        fail("a double click on the title bar changed the window: configures %s, geometry %r, place %r" % (
+            window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
+
+
 def check_window_and_error_box(compositor, velmora):
     program, log = compositor.start(velmora, [], "calculator")
     window = shown(program, log, "Velmora")
     print("the window's first geometry %r, all %s" % (window["geometries"][0], window["geometries"]))
     if window["geometries"][0] != OUTER or window["geometries"][-1] != OUTER:
         fail("the window's geometries are %s, not %r from the first" % (window["geometries"], OUTER))
+    check_size_limits(window, OUTER, "the window")
     time.sleep(0.5)
-    compositor.screenshot("window")
+    OwnFrame(compositor.screenshot("window"), OUTER).check_buttons("the window")
     filling_requests(compositor, program, log, "Velmora", OUTER)
-    compositor.screenshot("window-after-requests")
+    OwnFrame(compositor.screenshot("window-after-requests"), OUTER).check_buttons("the window")
+    check_title_bar(compositor, program, log)
 
     # Frequency emptied (read as 0), then a margin keystroke: the
     # calculation fails and the error box opens over the window.
@@ -199,29 +334,59 @@ def check_window_and_error_box(compositor, velmora):
                                                                   box["geometries"]))
     if box["parent"] != window["toplevel"]:
         fail("the error box's parent is %s, not the window %s" % (box["parent"], window["toplevel"]))
-    time.sleep(0.5)
-    compositor.screenshot("error-box")
     size = box["geometries"][-1]
+    check_size_limits(box, size, "the error box")
+    time.sleep(0.5)
+    OwnFrame(compositor.screenshot("error-box"), size).check_buttons("the error box")
     filling_requests(compositor, program, log, "String-Debug", size)
     compositor.keys("Return")
     time.sleep(0.5)
-    running(program, "after the error box was closed")
+    running(program, "after the error box was closed with its OK button")
     if log.window("Velmora")["geometries"][-1] != OUTER:
         fail("after the error box the window is %r" % (log.window("Velmora")["geometries"][-1],))
-    program.terminate()
-    program.wait(timeout=TIMEOUT)
+
+    # The error box again, closed with its own close button this time; then
+    # the window, closed with its close button, ends the program.
+    # A click on the window's title bar gives it the keyboard again (the
+    # compositor leaves it nowhere when the box closes); the margin field has
+    # the focus still, and one more digit fails the calculation again.
+    boxes = len([w for w in log.windows() if w["title"] == "String-Debug"])
+    frame = OwnFrame(compositor.screenshot("window-between-boxes"), OUTER)
+    compositor.click((frame.left + OUTER[0] // 2, frame.top + OwnFrame.BAR // 2))
+    time.sleep(0.3)
+    compositor.keys("3")
+    wait_for("a second error box", lambda: len(
+        [w for w in log.windows() if w["title"] == "String-Debug" and w["geometries"]]) > boxes or None, TIMEOUT)
+    time.sleep(0.5)
+    frame = OwnFrame(compositor.screenshot("error-box-again"), log.window("String-Debug")["geometries"][-1])
+    compositor.click(frame.close_button())
+
+    def closed():
+        running(program, "after the error box's close button was clicked")
+        return True if "destroy" in log.window("String-Debug")["requests"] else None
+    wait_for("the error box to close", closed, TIMEOUT)
+    frame = OwnFrame(compositor.screenshot("window-before-close"), OUTER)
+    compositor.click(frame.close_button())
+    code = compositor.session.wait_for_exit(program)
+    if code != 0:
+        fail("velmora ended with %d after its close button was clicked:\n%s" % (code, log.messages()))
 
 
 def check_info_box(compositor, velmora):
     program, log = compositor.start(velmora, ["/ih"], "info")
     box = shown(program, log, "Zarox Info")
+    size = box["geometries"][-1]
+    check_size_limits(box, size, "the /ih box")
     time.sleep(0.5)
-    compositor.screenshot("info-box")
-    filling_requests(compositor, program, log, "Zarox Info", box["geometries"][-1])
-    compositor.keys("Return")
+    OwnFrame(compositor.screenshot("info-box"), size).check_buttons("the /ih box")
+    filling_requests(compositor, program, log, "Zarox Info", size)
+    frame = OwnFrame(compositor.screenshot("info-box-after-requests"), size)
+    frame.check_buttons("the /ih box")
+    compositor.click(frame.close_button())
     code = compositor.session.wait_for_exit(program)
     if code != 0:
-        fail("velmora /ih ended with %d after its box was closed" % code)
+        fail("velmora /ih ended with %d after its box was closed with its close button:\n%s" % (
+            code, log.messages()))
 
 
 def main():

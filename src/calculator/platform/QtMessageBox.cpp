@@ -7,6 +7,7 @@
 #include <QSpacerItem>
 
 #include "calculator/platform/FixedWindow.h"
+#include "calculator/platform/OwnTitleBar.h"
 #include "values/Cp1251.h"
 
 namespace velmora {
@@ -14,6 +15,20 @@ namespace velmora {
 namespace {
 // Room that a title bar takes beside the caption: icon and window buttons.
 constexpr int kTitleBarButtons = 140;
+
+// A message box that, where the window's maximum must stay open (see
+// FixedWindow.h), opens it again as soon as the box has fixed its size on
+// being shown, before the window system is told its limits.
+class PlainBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (MaximumMustStayOpen()) setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+};
 }  // namespace
 
 QString WindowText(std::string_view cp1251) {
@@ -23,7 +38,7 @@ QString WindowText(std::string_view cp1251) {
 }
 
 void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    PlainBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     // A caption with a close button only; the box keeps its size.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -42,6 +57,9 @@ void ShowPlainBox(QWidget* owner, const QString& caption, const QString& text) {
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+    // Where the toolkit's title bar would offer more than a close button,
+    // the box draws its own frame.
+    if (DrawsOwnFrame()) GiveOwnFrame(box);
     box.exec();
 }
 
