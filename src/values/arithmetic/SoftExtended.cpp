@@ -59,11 +59,18 @@ Unpacked Unpack(SoftExtended x) {
     return {x.negative(), (field == 0 ? 1 : field) - kShift, x.significand()};
 }
 
-// Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
-// the top significand bit set.
-bool BothNormal(SoftExtended a, SoftExtended b) {
-    return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
-           static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.significand() & b.significand() & kTop) != 0;
+// The quotient of high 2^64 / d and its remainder, for high < d: one
+// instruction on x86-64, a 128-bit division elsewhere.
+inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+    std::uint64_t q;
+    __asm__("divq %4" : "=a"(q), "=d"(remainder) : "0"(std::uint64_t{0}), "1"(high), "rm"(d) : "cc");
+    return q;
+#else
+    const U128 n = U128{high} << 64;
+    remainder = static_cast<std::uint64_t>(n % d);
+    return static_cast<std::uint64_t>(n / d);
+#endif
 }
 
 // Shifts a nonzero significand up to its top bit.
@@ -78,32 +85,9 @@ void Normalise(Unpacked& u) {
 // the format: subnormal below the normal range, infinite above it. `sticky`
 // needs m to reach past the 64 bits kept.
 [[gnu::always_inline]] inline SoftExtended Pack(bool negative, int exponent, U128 m, bool sticky) {
-    // The usual case first, a normal result, in 64-bit words: m of 65 to
-    // 128 bits rounded on the bits below its top 64, or m of at most 64
-    // bits shifted up exactly.
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    const auto low = static_cast<std::uint64_t>(m);
-    if (high != 0) {
-        const int lead = __builtin_clzll(high);
-        int field = exponent + 64 - lead + kShift;
-        if (field >= 1 && field < kMaxField) {
-            // The top 64 bits, and the rest lifted so that its top bit is the half.
-            std::uint64_t kept = lead == 0 ? high : high << lead | low >> (64 - lead);
-            const std::uint64_t rest = low << lead;
-            if (rest > kTop || (rest == kTop && (sticky || (kept & 1) != 0))) {
-                if (++kept == 0) {  // carried out of the top bit
-                    kept = kTop;
-                    if (++field >= kMaxField) return Infinity(negative);
-                }
-            }
-            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), kept);
-        }
-    } else if (low != 0) {
-        const int lead = __builtin_clzll(low);
-        const int field = exponent - lead + kShift;
-        if (field >= 1 && field < kMaxField)
-            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), low << lead);
-    }
+    // The usual case first, a normal result.
+    SoftExtended out;
+    if (SoftExtended::PackNormal(negative, exponent, m, sticky, out)) return out;
     if (m == 0) return Zero(negative);
     int shift = BitLength(m) - 64;
     int field = exponent + shift + kShift;
@@ -272,20 +256,12 @@ double SoftExtended::SpecialToDouble() const {
     return result;
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    if (BothNormal(a, b)) {
-        // The exponent fields order the magnitudes of normal numbers.
+SoftExtended SoftExtended::Sum(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b)) {  // a zero difference, a result outside the normal range, or far apart
         if (a.exponentField() < b.exponentField() ||
             (a.exponentField() == b.exponentField() && a.significand() < b.significand()))
             std::swap(a, b);
-        const int d = a.exponentField() - b.exponentField();
-        const bool subtract = a.negative() != b.negative();
-        if (d < 64) {  // the exact sum or difference fits in 128 bits
-            const U128 A = U128{a.significand()} << d;
-            const U128 m = subtract ? A - b.significand() : A + b.significand();
-            return Pack(subtract && m == 0 ? false : a.negative(), b.exponentField() - kShift, m, false);
-        }
-        return AddMagnitudes(Unpack(a), Unpack(b), subtract);
+        return AddMagnitudes(Unpack(a), Unpack(b), a.negative() != b.negative());
     }
     if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
@@ -308,8 +284,8 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return AddMagnitudes(ua, ub, ua.negative != ub.negative);
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    if (BothNormal(a, b))
+SoftExtended SoftExtended::Product(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b))  // a result outside the normal range
         return Pack(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
                     U128{a.significand()} * b.significand(), false);
     if (EitherUnsupported(a, b)) return DefaultNaN();
@@ -330,7 +306,7 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
-    const bool normal = BothNormal(a, b);
+    const bool normal = SoftExtended::BothNormal(a, b);
     if (!normal) {
         const bool infA = IsInfinity(a), infB = IsInfinity(b);
         if (infA) return infB ? DefaultNaN() : Infinity(negative);
@@ -344,14 +320,16 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
         Normalise(ub);
     }
     // 64 or 65 quotient bits, then one more from the remainder, and whether
-    // anything is left below it.
-    const U128 n = U128{ua.significand} << 64;
-    const U128 q = n / ub.significand;
-    U128 r = n % ub.significand;
-    r <<= 1;
-    const bool guard = r >= ub.significand;
-    if (guard) r -= ub.significand;
-    return Pack(negative, ua.exponent - ub.exponent - 65, (q << 1) | (guard ? 1 : 0), r != 0);
+    // anything is left below it. Both significands have their top bit set,
+    // so the quotient's bit 64 is whether a >= b, and the rest a 128 by
+    // 64-bit division whose high word is below the divisor.
+    const std::uint64_t d = ub.significand;
+    const bool carry = ua.significand >= d;
+    std::uint64_t r;
+    const std::uint64_t q = DivideWide(carry ? ua.significand - d : ua.significand, d, r);
+    const bool guard = r >= d - r;  // 2r >= d
+    const bool sticky = (guard ? r - (d - r) : r) != 0;
+    return Pack(negative, ua.exponent - ub.exponent - 65, (U128{carry} << 65) | U128{q} << 1 | (guard ? 1 : 0), sticky);
 }
 
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky) {
@@ -388,11 +366,17 @@ SoftExtended SquareRoot(SoftExtended x) {
     // n = significand * 2^k in [2^126, 2^128) with exponent - k even.
     const int k = (u.exponent & 1) != 0 ? 63 : 64;
     const U128 n = U128{u.significand} << k;
-    // A double estimate, one Newton step, then the exact integer root.
-    const double estimate = std::sqrt(static_cast<double>(n));
+    // A double estimate from the top 64 bits: sqrt(n) within 2^12 units (the
+    // conversion, the root and the product each within 2^-53 of their value,
+    // the low 64 bits 2^-62 of n). One Newton step on the remainder
+    // n - q^2 (below 2^78 in magnitude) in double brings it within a few
+    // units, and the exact integer root follows by adjusting one at a time.
+    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64))) * 0x1p32;
     U128 q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-    q = (q + n / q) >> 1;
-    if (q >> 64) q = ~std::uint64_t{0};
+    const auto remainder = static_cast<__int128>(n - q * q);
+    const double step = static_cast<double>(static_cast<std::int64_t>(remainder >> 16)) * 0x1p15 / static_cast<double>(q);
+    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step);
+    q = better < (__int128{1} << 63) ? U128{1} << 63 : better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
     while (q * q > n) --q;
     while (q < ~std::uint64_t{0} && (q + 1) * (q + 1) <= n) ++q;
     const U128 rest = n - q * q;

@@ -80,9 +80,35 @@ public:
     constexpr bool isUnsupported() const { return exponentField() != 0 && !(sig_ >> 63); }
 
     constexpr SoftExtended operator-() const { return FromBits(static_cast<std::uint16_t>(se_ ^ 0x8000), sig_); }
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    // Sums and products of two normal numbers with a normal result are
+    // rounded here, inline; the rest out of line (Sum, Product).
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
+        if (BothNormal(a, b)) {
+            // The exponent fields order the magnitudes of normal numbers.
+            if (a.exponentField() < b.exponentField() || (a.exponentField() == b.exponentField() && a.sig_ < b.sig_)) {
+                const SoftExtended t = a;
+                a = b;
+                b = t;
+            }
+            const unsigned d = static_cast<unsigned>(a.exponentField() - b.exponentField());
+            if (d < 64) {  // the exact sum or difference fits in 128 bits
+                const bool subtract = a.negative() != b.negative();
+                const unsigned __int128 A = static_cast<unsigned __int128>(a.sig_) << d;
+                const unsigned __int128 m = subtract ? A - b.sig_ : A + b.sig_;
+                SoftExtended out;
+                if (PackNormal(a.negative(), b.exponentField() - kShift, m, false, out)) return out;
+            }
+        }
+        return Sum(a, b);
+    }
     friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + (-b); }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+        SoftExtended out;
+        if (BothNormal(a, b) && PackNormal(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
+                                           static_cast<unsigned __int128>(a.sig_) * b.sig_, false, out))
+            return out;
+        return Product(a, b);
+    }
     friend SoftExtended operator/(SoftExtended a, SoftExtended b);
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
@@ -115,7 +141,52 @@ public:
 
     static constexpr int kBias = 16383;
 
+    // The number (m + s) * 2^exponent, where 0 < s < 1 when `sticky` (bits
+    // were lost below m, which then reaches past 64 bits) and s = 0
+    // otherwise, rounded to nearest with ties to even into `out` when the
+    // result is normal and nonzero (true); false otherwise, out untouched.
+    static bool PackNormal(bool negative, int exponent, unsigned __int128 m, bool sticky, SoftExtended& out) {
+        const auto high = static_cast<std::uint64_t>(m >> 64);
+        const auto low = static_cast<std::uint64_t>(m);
+        if (high != 0) {
+            const int lead = __builtin_clzll(high);
+            int field = exponent + 64 - lead + kShift;
+            if (field < 1 || field >= kMaxField) return false;
+            // The top 64 bits, and the rest lifted so that its top bit is the half.
+            std::uint64_t kept = lead == 0 ? high : high << lead | low >> (64 - lead);
+            const std::uint64_t rest = low << lead;
+            if (rest > kTop || (rest == kTop && (sticky || (kept & 1) != 0))) {
+                if (++kept == 0) {  // carried out of the top bit
+                    kept = kTop;
+                    if (++field >= kMaxField) return false;
+                }
+            }
+            out = FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), kept);
+            return true;
+        }
+        if (low == 0) return false;
+        // At most 64 bits: shifted up exactly.
+        const int lead = __builtin_clzll(low);
+        const int field = exponent - lead + kShift;
+        if (field < 1 || field >= kMaxField) return false;
+        out = FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), low << lead);
+        return true;
+    }
+
 private:
+    // value = significand * 2^(field - kShift) for a normal number.
+    static constexpr int kShift = kBias + 63;
+    static constexpr int kMaxField = 0x7FFF;
+    static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+    // Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
+    // the top significand bit set.
+    static bool BothNormal(SoftExtended a, SoftExtended b) {
+        return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
+               static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.sig_ & b.sig_ & kTop) != 0;
+    }
+    static SoftExtended Sum(SoftExtended a, SoftExtended b);
+    static SoftExtended Product(SoftExtended a, SoftExtended b);
     static SoftExtended FromSpecialDouble(std::uint64_t bits);
     double SpecialToDouble() const;
 
