@@ -366,23 +366,25 @@ SoftExtended SquareRoot(SoftExtended x) {
     // n = significand * 2^k in [2^126, 2^128) with exponent - k even.
     const int k = (u.exponent & 1) != 0 ? 63 : 64;
     const U128 n = U128{u.significand} << k;
-    // A double estimate from the top 64 bits: sqrt(n) within 2^12 units (the
-    // conversion, the root and the product each within 2^-53 of their value,
-    // the low 64 bits 2^-62 of n). One Newton step on the remainder
-    // n - q^2 (below 2^78 in magnitude) in double brings it within a few
-    // units, and the exact integer root follows by adjusting one at a time.
-    const double estimate = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64))) * 0x1p32;
+    // A double estimate from the top 64 bits: sqrt(n) within 2^12.6 units
+    // (the conversion, the root and the scaling each within 2^-53 of their
+    // value, the low 64 bits 2^-62 of n). One Newton step on the remainder
+    // n - q^2 (below 2^78 in magnitude), in double with 1/(2 estimate)
+    // computed beside it, lands within 2^-37 of the root; rounded to a whole
+    // number, that is the root's integer part or one more. The exact integer
+    // root and remainder follow by adjusting one unit at a time.
+    const double root = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64)));
+    const double estimate = root * 0x1p32, halfInverse = 0x1p-33 / root;
     U128 q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-    const auto remainder = static_cast<__int128>(n - q * q);
-    const double step = static_cast<double>(static_cast<std::int64_t>(remainder >> 16)) * 0x1p15 / static_cast<double>(q);
-    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step);
-    q = better < (__int128{1} << 63) ? U128{1} << 63 : better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
-    while (q * q > n) --q;
-    while (q < ~std::uint64_t{0} && (q + 1) * (q + 1) <= n) ++q;
-    const U128 rest = n - q * q;
+    const double step = static_cast<double>(static_cast<std::int64_t>(static_cast<__int128>(n - q * q) >> 16)) * 0x1p16 * halfInverse;
+    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step < 0 ? step - 0.5 : step + 0.5);
+    q = better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
+    auto rest = static_cast<__int128>(n - q * q);
+    while (rest < 0) rest += static_cast<__int128>(2 * --q + 1);
+    while (rest > static_cast<__int128>(2 * q)) rest -= static_cast<__int128>(2 * q++ + 1);
     // The root is q + f, 0 <= f < 1; f >= 1/2 exactly when rest > q, and
     // f = 1/2 never happens.
-    const bool guard = rest > q;
+    const bool guard = rest > static_cast<__int128>(q);
     return Pack(false, (u.exponent - k) / 2 - 1, (q << 1) | (guard ? 1 : 0), rest != 0);
 }
 

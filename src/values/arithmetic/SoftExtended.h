@@ -15,7 +15,8 @@ class SoftExtended {
 public:
     constexpr SoftExtended() = default;
     // From a 64-bit real: exact. A normal one is the same value with 11 more
-    // zero bits, here; the others go through FromSpecialDouble.
+    // zero bits, and a zero the zero of its sign, here; the others go
+    // through FromSpecialDouble.
     SoftExtended(double x) {  // NOLINT: implicit, like the conversion of long double
         std::uint64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
@@ -23,6 +24,8 @@ public:
         if (field - 1 < 0x7FE) {
             sig_ = std::uint64_t{1} << 63 | (bits << 12) >> 1;
             se_ = static_cast<std::uint16_t>((bits >> 63) << 15 | (field - 1023 + kBias));
+        } else if ((bits << 1) == 0) {
+            se_ = static_cast<std::uint16_t>((bits >> 63) << 15);
         } else {
             *this = FromSpecialDouble(bits);
         }
@@ -55,9 +58,9 @@ public:
     explicit operator double() const {
         const int own = exponentField();
         if (own > kBias - 1022 && own < kBias + 1022 && (sig_ >> 63) != 0) {
-            std::uint64_t kept = sig_ >> 11;
-            const std::uint64_t rest = sig_ & 0x7FF;
-            if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+            // Up when the 11 bits below are above the half, or at it with
+            // an odd 53rd bit.
+            const std::uint64_t kept = (sig_ >> 11) + (((sig_ & 0x7FF) + 0x3FF + ((sig_ >> 11) & 1)) >> 11);
             // A carry out of the 53 bits lands in the exponent, as it must.
             const std::uint64_t bits = std::uint64_t{negative()} << 63 |
                                        ((static_cast<std::uint64_t>(own - kBias + 1022) << 52) + kept);
