@@ -163,7 +163,7 @@ TEST(BackendIdentity, BasicOperationsConversionsAndComparisonsAreBitIdentical) {
         t.Check(Same(a - b, sa - sb), "subtract " + ab);
         t.Check(Same(a * b, sa * sb), "multiply " + ab);
         t.Check(Same(a / b, sa / sb), "divide " + ab);
-        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(SquareRoot(a), SquareRoot(sa)), "square root " + Hex(a));
         t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
         const double d = static_cast<double>(b);
         t.Check(Same(static_cast<long double>(d), Soft(d)), "from double " + Hex(b));
@@ -203,7 +203,7 @@ TEST(BackendIdentity, OddEncodingsGiveWhatTheX87Gives) {
     Tally t;
     for (const long double a : odd) {
         const Soft sa = ToSoft(a);
-        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(SquareRoot(a), SquareRoot(sa)), "square root " + Hex(a));
         t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
         t.Check(Same(RoundToWhole(a), RoundToWhole(sa)), "round to whole " + Hex(a));
         t.Check(Same(TruncToWhole(a), TruncToWhole(sa)), "truncate " + Hex(a));
