@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "../ValueTestSupport.h"
 #include "values/arithmetic/ExtendedX87.h"
 #include "values/arithmetic/SoftExtended.h"
 
@@ -23,29 +24,14 @@ using Soft = SoftExtended;
 
 Soft ToSoft(long double x) { return ToSoftExtended(x); }
 
-std::string Hex(std::uint16_t se, std::uint64_t sig) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", se, static_cast<unsigned long long>(sig));
-    return text;
-}
-std::string Hex(Soft x) { return Hex(x.signExponent(), x.significand()); }
+using testing::Hex;
 std::string Hex(long double x) { return Hex(ToSoft(x)); }
 
-std::uint64_t Bits(double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
 // Equal encodings; any NaN equals any NaN, since which NaN arises is never observed.
-bool Same(long double expected, Soft actual) {
-    if (std::isnan(expected)) return actual.isNaN();
-    const Soft e = ToSoft(expected);
-    return e.signExponent() == actual.signExponent() && e.significand() == actual.significand();
-}
+bool Same(long double expected, Soft actual) { return testing::SameBits(ToSoft(expected), actual); }
 bool Same(double expected, double actual) {
     if (std::isnan(expected)) return std::isnan(actual);
-    return Bits(expected) == Bits(actual);
+    return testing::DoubleBits(expected) == testing::DoubleBits(actual);
 }
 
 struct Rng {
