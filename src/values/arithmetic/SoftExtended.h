@@ -88,11 +88,12 @@ public:
     friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
         if (BothNormal(a, b)) {
             // The exponent fields order the magnitudes of normal numbers.
-            if (a.exponentField() < b.exponentField() || (a.exponentField() == b.exponentField() && a.sig_ < b.sig_)) {
-                const SoftExtended t = a;
-                a = b;
-                b = t;
-            }
+            // Compared as one 128-bit key, and swapped without a branch.
+            const bool swap = (static_cast<unsigned __int128>(a.exponentField()) << 64 | a.sig_) <
+                              (static_cast<unsigned __int128>(b.exponentField()) << 64 | b.sig_);
+            const SoftExtended larger = swap ? b : a;
+            b = swap ? a : b;
+            a = larger;
             const unsigned d = static_cast<unsigned>(a.exponentField() - b.exponentField());
             if (d < 64) {  // the exact sum or difference fits in 128 bits
                 const bool subtract = a.negative() != b.negative();
@@ -156,13 +157,14 @@ public:
             int field = exponent + 64 - lead + kShift;
             if (field < 1 || field >= kMaxField) return false;
             // The top 64 bits, and the rest lifted so that its top bit is the half.
-            std::uint64_t kept = lead == 0 ? high : high << lead | low >> (64 - lead);
+            std::uint64_t kept = high << lead | (low >> 1) >> (63 - lead);
             const std::uint64_t rest = low << lead;
-            if (rest > kTop || (rest == kTop && (sticky || (kept & 1) != 0))) {
-                if (++kept == 0) {  // carried out of the top bit
-                    kept = kTop;
-                    if (++field >= kMaxField) return false;
-                }
+            // Up (without a branch, the direction being as good as random):
+            // above the half, or at it with something lost below m or an odd last bit.
+            kept += static_cast<std::uint64_t>(rest > kTop) | (static_cast<std::uint64_t>(rest == kTop) & (static_cast<std::uint64_t>(sticky) | (kept & 1)));
+            if (kept == 0) {  // carried out of the top bit
+                kept = kTop;
+                if (++field >= kMaxField) return false;
             }
             out = FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), kept);
             return true;
