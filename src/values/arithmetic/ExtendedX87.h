@@ -1,9 +1,9 @@
-// The x87 backend of Extended: the processor's 80-bit long double, its
-// instructions where they are exact, and the C library where they are not.
+// The x87 backend of Extended: the processor's 80-bit long double and its
+// instructions for the basic operations; the transcendental steps are the
+// portable backend's correctly rounded code on the same 80 bits.
 // Included by Extended.h, and by the checks that compare the two backends.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>

@@ -380,6 +380,11 @@ SoftExtended SquareRoot(SoftExtended x) {
     const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step < 0 ? step - 0.5 : step + 0.5);
     q = better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
     auto rest = static_cast<__int128>(n - q * q);
+    // One more than the integer part half the time: corrected without a
+    // branch; the loops below only guard the bound.
+    const bool over = rest < 0;
+    q -= over;
+    rest += over ? static_cast<__int128>(2 * q + 1) : 0;
     while (rest < 0) rest += static_cast<__int128>(2 * --q + 1);
     while (rest > static_cast<__int128>(2 * q)) rest -= static_cast<__int128>(2 * q++ + 1);
     // The root is q + f, 0 <= f < 1; f >= 1/2 exactly when rest > q, and

@@ -213,8 +213,7 @@ SoftExtended SquareRoot(SoftExtended x);
 // operation; 0 < s < 1 when `sticky` (m then reaching past 66 bits), else s = 0.
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky = false);
 
-// Log2Times and Exp2Minus1 are correctly rounded (see Log2Exp2.h); the
-// others come from binary128 functions of the C library, rounded once.
+// The transcendental steps, correctly rounded (Log2Exp2.h, Trigonometry.h).
 SoftExtended Log2Times(SoftExtended y, SoftExtended x);
 SoftExtended Exp2Minus1(SoftExtended f);
 SoftExtended Atan2(SoftExtended y, SoftExtended x);
