@@ -366,18 +366,22 @@ SoftExtended SquareRoot(SoftExtended x) {
     // n = significand * 2^k in [2^126, 2^128) with exponent - k even.
     const int k = (u.exponent & 1) != 0 ? 63 : 64;
     const U128 n = U128{u.significand} << k;
-    // A double estimate from the top 64 bits: sqrt(n) within 2^12.6 units
+    // A double estimate from the bits above the lowest 65: sqrt(n) within 2^12.6 units
     // (the conversion, the root and the scaling each within 2^-53 of their
-    // value, the low 64 bits 2^-62 of n). One Newton step on the remainder
+    // value, the low 65 bits 2^-61 of n). One Newton step on the remainder
     // n - q^2 (below 2^78 in magnitude), in double with 1/(2 estimate)
     // computed beside it, lands within 2^-37 of the root; rounded to a whole
     // number, that is the root's integer part or one more. The exact integer
     // root and remainder follow by adjusting one unit at a time.
-    const double root = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64)));
+    // (Conversions go through signed integers, which the processor converts
+    // in one instruction, without a branch.)
+    const double root = std::sqrt(static_cast<double>(static_cast<std::int64_t>(n >> 65)) * 2);
     const double estimate = root * 0x1p32, halfInverse = 0x1p-33 / root;
-    U128 q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+    const double above = estimate - 0x1p63;  // exact: estimate lies in [2^63, 2^64]
+    U128 q = above >= 0x1p63 ? ~std::uint64_t{0}
+                             : (std::uint64_t{1} << 63) + static_cast<std::uint64_t>(static_cast<std::int64_t>(above));
     const double step = static_cast<double>(static_cast<std::int64_t>(static_cast<__int128>(n - q * q) >> 16)) * 0x1p16 * halfInverse;
-    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step < 0 ? step - 0.5 : step + 0.5);
+    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step + std::copysign(0.5, step));
     q = better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
     auto rest = static_cast<__int128>(n - q * q);
     // One more than the integer part half the time: corrected without a
