@@ -59,20 +59,6 @@ Unpacked Unpack(SoftExtended x) {
     return {x.negative(), (field == 0 ? 1 : field) - kShift, x.significand()};
 }
 
-// The quotient of high 2^64 / d and its remainder, for high < d: one
-// instruction on x86-64, a 128-bit division elsewhere.
-inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t d, std::uint64_t& remainder) {
-#if defined(__x86_64__)
-    std::uint64_t q;
-    __asm__("divq %4" : "=a"(q), "=d"(remainder) : "0"(std::uint64_t{0}), "1"(high), "rm"(d) : "cc");
-    return q;
-#else
-    const U128 n = U128{high} << 64;
-    remainder = static_cast<std::uint64_t>(n % d);
-    return static_cast<std::uint64_t>(n / d);
-#endif
-}
-
 // Shifts a nonzero significand up to its top bit.
 void Normalise(Unpacked& u) {
     const int z = __builtin_clzll(u.significand);
@@ -301,12 +287,12 @@ SoftExtended SoftExtended::Product(SoftExtended a, SoftExtended b) {
     return Pack(negative, ua.exponent + ub.exponent, U128{ua.significand} * ub.significand, false);
 }
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::Divided(SoftExtended a, SoftExtended b) {
     if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
     const bool negative = a.negative() != b.negative();
-    const bool normal = SoftExtended::BothNormal(a, b);
+    const bool normal = BothNormal(a, b);
     if (!normal) {
         const bool infA = IsInfinity(a), infB = IsInfinity(b);
         if (infA) return infB ? DefaultNaN() : Infinity(negative);
@@ -319,17 +305,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
         Normalise(ua);
         Normalise(ub);
     }
-    // 64 or 65 quotient bits, then one more from the remainder, and whether
-    // anything is left below it. Both significands have their top bit set,
-    // so the quotient's bit 64 is whether a >= b, and the rest a 128 by
-    // 64-bit division whose high word is below the divisor.
-    const std::uint64_t d = ub.significand;
-    const bool carry = ua.significand >= d;
-    std::uint64_t r;
-    const std::uint64_t q = DivideWide(carry ? ua.significand - d : ua.significand, d, r);
-    const bool guard = r >= d - r;  // 2r >= d
-    const bool sticky = (guard ? r - (d - r) : r) != 0;
-    return Pack(negative, ua.exponent - ub.exponent - 65, (U128{carry} << 65) | U128{q} << 1 | (guard ? 1 : 0), sticky);
+    const QuotientBits q = DivideSignificands(ua.significand, ub.significand);
+    return Pack(negative, ua.exponent - ub.exponent - 65, q.m, q.sticky);
 }
 
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky) {

@@ -113,7 +113,17 @@ public:
             return out;
         return Product(a, b);
     }
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    // Quotients of two normal numbers with a normal result inline too; the
+    // rest out of line (Divided).
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+        SoftExtended out;
+        if (BothNormal(a, b)) {
+            const QuotientBits q = DivideSignificands(a.sig_, b.sig_);
+            if (PackNormal(a.negative() != b.negative(), a.exponentField() - b.exponentField() - 65, q.m, q.sticky, out))
+                return out;
+        }
+        return Divided(a, b);
+    }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -192,6 +202,32 @@ private:
     }
     static SoftExtended Sum(SoftExtended a, SoftExtended b);
     static SoftExtended Product(SoftExtended a, SoftExtended b);
+    static SoftExtended Divided(SoftExtended a, SoftExtended b);
+
+    // The quotient a 2^65 / d of two significands with their top bit set, in
+    // 65 or 66 bits (the last from the remainder), and whether anything is
+    // left below it. The quotient's bit 64 is whether a >= d, the rest a 128
+    // by 64-bit division whose high word is below the divisor: one
+    // instruction on x86-64, a 128-bit division elsewhere.
+    struct QuotientBits {
+        unsigned __int128 m;
+        bool sticky;
+    };
+    static QuotientBits DivideSignificands(std::uint64_t a, std::uint64_t d) {
+        const bool carry = a >= d;
+        const std::uint64_t high = carry ? a - d : a;
+        std::uint64_t q, r;
+#if defined(__x86_64__)
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(std::uint64_t{0}), "1"(high), "rm"(d) : "cc");
+#else
+        const unsigned __int128 n = static_cast<unsigned __int128>(high) << 64;
+        q = static_cast<std::uint64_t>(n / d);
+        r = static_cast<std::uint64_t>(n % d);
+#endif
+        const bool guard = r >= d - r;  // 2r >= d
+        const bool sticky = (guard ? r - (d - r) : r) != 0;
+        return {static_cast<unsigned __int128>(carry) << 65 | static_cast<unsigned __int128>(q) << 1 | guard, sticky};
+    }
     static SoftExtended FromSpecialDouble(std::uint64_t bits);
     double SpecialToDouble() const;
 
