@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "values/TData.h"
+#include "values/arithmetic/SoftExtended.h"
 
 namespace velmora::testing {
 
@@ -47,6 +51,28 @@ inline ::testing::AssertionResult SameValue(const TData& actual, const TData& ex
     if (same) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "payload differs: int " << actual.IntValue << " text \""
                                          << actual.TextValue << "\" real " << actual.RealValue;
+}
+
+// An extended value's encoding, sign and exponent then significand
+// ("3FFF:8000000000000000"), for the messages of the arithmetic tests.
+inline std::string Hex(std::uint16_t signExponent, std::uint64_t significand) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04X:%016llX", signExponent, static_cast<unsigned long long>(significand));
+    return text;
+}
+inline std::string Hex(SoftExtended x) { return Hex(x.signExponent(), x.significand()); }
+
+// Equal encodings; any NaN equals any NaN, since which NaN arises is never observed.
+inline bool SameBits(SoftExtended a, SoftExtended b) {
+    if (a.isNaN() || b.isNaN()) return a.isNaN() && b.isNaN();
+    return a.signExponent() == b.signExponent() && a.significand() == b.significand();
+}
+
+// The encoding of a 64-bit real.
+inline std::uint64_t DoubleBits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
 }
 
 }  // namespace velmora::testing

@@ -1,5 +1,5 @@
 // The angle of a point, correctly rounded: CorrectAtan2.
-#include "values/arithmetic/MpfrStep.h"
+#include "values/arithmetic/CertainRounding.h"
 #include "values/arithmetic/RoundingTest.h"
 #include "values/arithmetic/Trigonometry.h"
 #include "values/arithmetic/TrigonometryTables.h"
@@ -98,7 +98,7 @@ SoftExtended CorrectAtan2(SoftExtended y, SoftExtended x) {
         if (trig::RoundIfCertain(y.negative() ? dd::Negate(angle) : angle, kAngleBits, out)) return out;
     }
     // Zeros, infinities, extreme ranges, and the rare undecided rounding.
-    return trig::MpfrRounded(mpfr_atan2, y, x);
+    return MpfrRounded(mpfr_atan2, y, x);
 }
 
 }  // namespace velmora

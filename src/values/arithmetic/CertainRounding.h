@@ -4,6 +4,8 @@
 // subnormals.
 #pragma once
 
+#include <cstdint>
+
 #include <mpfr.h>
 
 #include "values/arithmetic/SoftExtended.h"
@@ -51,8 +53,30 @@ private:
     mpfr_t value_;
 };
 
-// A finite extended value into `out` (precision at least 64): exact.
+// An extended number (finite or infinite, not NaN) into `out` (precision
+// at least 64): exact.
 void SetMpfr(mpfr_ptr out, SoftExtended x);
+
+// `rounded`, an MPFR number of 64 bits that is the exact value rounded to
+// nearest, with `direction` the sign of rounded - exact (MPFR's ternary
+// value), into the extended format: infinite above its range, rounded to the
+// bits a subnormal keeps below the normal range without rounding twice.
+// Changes `rounded`.
+SoftExtended ExtendedFromMpfr(mpfr_ptr rounded, int direction);
+
+using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using MpfrBinary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+// The certain step of a function that MPFR rounds correctly itself: f(x) or
+// f(y, x) correctly rounded to the extended format, for operands that are
+// numbers (finite, zero or infinite; not NaN, not an encoding outside the
+// arithmetic).
+SoftExtended MpfrRounded(MpfrUnary f, SoftExtended x);
+SoftExtended MpfrRounded(MpfrBinary f, SoftExtended y, SoftExtended x);
+
+// How many times this thread has taken MpfrRounded: the benchmarks and tests
+// read it to measure how often the fast first try cannot decide.
+std::uint64_t CertainStepCount();
 
 // `approximation`, within 2^(EXP(approximation) - errorBits) of an exact
 // value that no 64-bit significand represents, rounded to the extended format

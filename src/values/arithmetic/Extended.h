@@ -21,9 +21,8 @@
 //   Exp2Minus1(f)        2^f - 1, for |f| <= 1
 //   Atan2(y, x)          the angle of the point (x, y)
 //   Sin(x), Cos(x), Tan(x)  with the argument reduced by pi exactly
-// Log2Times and Exp2Minus1 are correctly rounded, by one code for both
-// backends (Log2Exp2.h); the other transcendental ones are within one unit
-// in the last place.
+// The transcendental steps (Log2Times to Tan) are correctly rounded, by one
+// code for both backends (Log2Exp2.h, Trigonometry.h).
 #pragma once
 
 #include <cstdint>

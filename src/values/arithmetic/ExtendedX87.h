@@ -1,9 +1,9 @@
-// The x87 backend of Extended: the processor's 80-bit long double, its
-// instructions where they are exact, and the C library where they are not.
+// The x87 backend of Extended: the processor's 80-bit long double and its
+// instructions for the basic operations; the transcendental steps are the
+// portable backend's correctly rounded code on the same 80 bits.
 // Included by Extended.h, and by the checks that compare the two backends.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -52,7 +52,14 @@ inline std::int64_t WholeToInt64(long double whole) {
     return n;
 }
 
-inline long double ScaleByTwo(long double x, int n) { return __builtin_scalbnl(x, n); }
+// fscale multiplies by 2 to the whole number in st(1), rounding once (to
+// nearest, into the subnormal range and to infinity as every operation
+// does): what the C library's scalbnl gives, without the call.
+inline long double ScaleByTwo(long double x, int n) {
+    long double r;
+    __asm__("fscale" : "=t"(r) : "0"(x), "u"(static_cast<long double>(n)));
+    return r;
+}
 
 // Read from the exponent field (bytes 8 and 9 of the format).
 inline int BinaryExponent(long double x) {
@@ -67,7 +74,12 @@ inline std::uint64_t Significand(long double x) {
     return s;
 }
 
-inline long double SquareRoot(long double x) { return __builtin_sqrtl(x); }
+// fsqrt itself: the built-in calls the C library's sqrtl for a negative x.
+inline long double SquareRoot(long double x) {
+    long double r;
+    __asm__("fsqrt" : "=t"(r) : "0"(x));
+    return r;
+}
 
 // The same 80 bits in the portable type, and back: exact both ways, so that
 // both backends can share code written for the portable type.

@@ -59,13 +59,6 @@ Unpacked Unpack(SoftExtended x) {
     return {x.negative(), (field == 0 ? 1 : field) - kShift, x.significand()};
 }
 
-// Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
-// the top significand bit set.
-bool BothNormal(SoftExtended a, SoftExtended b) {
-    return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
-           static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.significand() & b.significand() & kTop) != 0;
-}
-
 // Shifts a nonzero significand up to its top bit.
 void Normalise(Unpacked& u) {
     const int z = __builtin_clzll(u.significand);
@@ -78,32 +71,9 @@ void Normalise(Unpacked& u) {
 // the format: subnormal below the normal range, infinite above it. `sticky`
 // needs m to reach past the 64 bits kept.
 [[gnu::always_inline]] inline SoftExtended Pack(bool negative, int exponent, U128 m, bool sticky) {
-    // The usual case first, a normal result, in 64-bit words: m of 65 to
-    // 128 bits rounded on the bits below its top 64, or m of at most 64
-    // bits shifted up exactly.
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    const auto low = static_cast<std::uint64_t>(m);
-    if (high != 0) {
-        const int lead = __builtin_clzll(high);
-        int field = exponent + 64 - lead + kShift;
-        if (field >= 1 && field < kMaxField) {
-            // The top 64 bits, and the rest lifted so that its top bit is the half.
-            std::uint64_t kept = lead == 0 ? high : high << lead | low >> (64 - lead);
-            const std::uint64_t rest = low << lead;
-            if (rest > kTop || (rest == kTop && (sticky || (kept & 1) != 0))) {
-                if (++kept == 0) {  // carried out of the top bit
-                    kept = kTop;
-                    if (++field >= kMaxField) return Infinity(negative);
-                }
-            }
-            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), kept);
-        }
-    } else if (low != 0) {
-        const int lead = __builtin_clzll(low);
-        const int field = exponent - lead + kShift;
-        if (field >= 1 && field < kMaxField)
-            return SoftExtended::FromBits(static_cast<std::uint16_t>(SignBit(negative) | field), low << lead);
-    }
+    // The usual case first, a normal result.
+    SoftExtended out;
+    if (SoftExtended::PackNormal(negative, exponent, m, sticky, out)) return out;
     if (m == 0) return Zero(negative);
     int shift = BitLength(m) - 64;
     int field = exponent + shift + kShift;
@@ -272,20 +242,12 @@ double SoftExtended::SpecialToDouble() const {
     return result;
 }
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
-    if (BothNormal(a, b)) {
-        // The exponent fields order the magnitudes of normal numbers.
+SoftExtended SoftExtended::Sum(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b)) {  // a zero difference, a result outside the normal range, or far apart
         if (a.exponentField() < b.exponentField() ||
             (a.exponentField() == b.exponentField() && a.significand() < b.significand()))
             std::swap(a, b);
-        const int d = a.exponentField() - b.exponentField();
-        const bool subtract = a.negative() != b.negative();
-        if (d < 64) {  // the exact sum or difference fits in 128 bits
-            const U128 A = U128{a.significand()} << d;
-            const U128 m = subtract ? A - b.significand() : A + b.significand();
-            return Pack(subtract && m == 0 ? false : a.negative(), b.exponentField() - kShift, m, false);
-        }
-        return AddMagnitudes(Unpack(a), Unpack(b), subtract);
+        return AddMagnitudes(Unpack(a), Unpack(b), a.negative() != b.negative());
     }
     if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
@@ -308,8 +270,8 @@ SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return AddMagnitudes(ua, ub, ua.negative != ub.negative);
 }
 
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    if (BothNormal(a, b))
+SoftExtended SoftExtended::Product(SoftExtended a, SoftExtended b) {
+    if (BothNormal(a, b))  // a result outside the normal range
         return Pack(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
                     U128{a.significand()} * b.significand(), false);
     if (EitherUnsupported(a, b)) return DefaultNaN();
@@ -325,7 +287,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return Pack(negative, ua.exponent + ub.exponent, U128{ua.significand} * ub.significand, false);
 }
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended SoftExtended::Divided(SoftExtended a, SoftExtended b) {
     if (EitherUnsupported(a, b)) return DefaultNaN();
     if (a.isNaN()) return Quiet(a);
     if (b.isNaN()) return Quiet(b);
@@ -343,15 +305,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
         Normalise(ua);
         Normalise(ub);
     }
-    // 64 or 65 quotient bits, then one more from the remainder, and whether
-    // anything is left below it.
-    const U128 n = U128{ua.significand} << 64;
-    const U128 q = n / ub.significand;
-    U128 r = n % ub.significand;
-    r <<= 1;
-    const bool guard = r >= ub.significand;
-    if (guard) r -= ub.significand;
-    return Pack(negative, ua.exponent - ub.exponent - 65, (q << 1) | (guard ? 1 : 0), r != 0);
+    const QuotientBits q = DivideSignificands(ua.significand, ub.significand);
+    return Pack(negative, ua.exponent - ub.exponent - 65, q.m, q.sticky);
 }
 
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky) {
@@ -388,17 +343,34 @@ SoftExtended SquareRoot(SoftExtended x) {
     // n = significand * 2^k in [2^126, 2^128) with exponent - k even.
     const int k = (u.exponent & 1) != 0 ? 63 : 64;
     const U128 n = U128{u.significand} << k;
-    // A double estimate, one Newton step, then the exact integer root.
-    const double estimate = std::sqrt(static_cast<double>(n));
-    U128 q = estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
-    q = (q + n / q) >> 1;
-    if (q >> 64) q = ~std::uint64_t{0};
-    while (q * q > n) --q;
-    while (q < ~std::uint64_t{0} && (q + 1) * (q + 1) <= n) ++q;
-    const U128 rest = n - q * q;
+    // A double estimate from the bits above the lowest 65: sqrt(n) within 2^12.6 units
+    // (the conversion, the root and the scaling each within 2^-53 of their
+    // value, the low 65 bits 2^-61 of n). One Newton step on the remainder
+    // n - q^2 (below 2^78 in magnitude), in double with 1/(2 estimate)
+    // computed beside it, lands within 2^-37 of the root; rounded to a whole
+    // number, that is the root's integer part or one more. The exact integer
+    // root and remainder follow by adjusting one unit at a time.
+    // (Conversions go through signed integers, which the processor converts
+    // in one instruction, without a branch.)
+    const double root = std::sqrt(static_cast<double>(static_cast<std::int64_t>(n >> 65)) * 2);
+    const double estimate = root * 0x1p32, halfInverse = 0x1p-33 / root;
+    const double above = estimate - 0x1p63;  // exact: estimate lies in [2^63, 2^64]
+    U128 q = above >= 0x1p63 ? ~std::uint64_t{0}
+                             : (std::uint64_t{1} << 63) + static_cast<std::uint64_t>(static_cast<std::int64_t>(above));
+    const double step = static_cast<double>(static_cast<std::int64_t>(static_cast<__int128>(n - q * q) >> 16)) * 0x1p16 * halfInverse;
+    const __int128 better = static_cast<__int128>(q) + static_cast<std::int64_t>(step + std::copysign(0.5, step));
+    q = better > ~std::uint64_t{0} ? ~std::uint64_t{0} : static_cast<U128>(better);
+    auto rest = static_cast<__int128>(n - q * q);
+    // One more than the integer part half the time: corrected without a
+    // branch; the loops below only guard the bound.
+    const bool over = rest < 0;
+    q -= over;
+    rest += over ? static_cast<__int128>(2 * q + 1) : 0;
+    while (rest < 0) rest += static_cast<__int128>(2 * --q + 1);
+    while (rest > static_cast<__int128>(2 * q)) rest -= static_cast<__int128>(2 * q++ + 1);
     // The root is q + f, 0 <= f < 1; f >= 1/2 exactly when rest > q, and
     // f = 1/2 never happens.
-    const bool guard = rest > q;
+    const bool guard = rest > static_cast<__int128>(q);
     return Pack(false, (u.exponent - k) / 2 - 1, (q << 1) | (guard ? 1 : 0), rest != 0);
 }
 

@@ -15,7 +15,8 @@ class SoftExtended {
 public:
     constexpr SoftExtended() = default;
     // From a 64-bit real: exact. A normal one is the same value with 11 more
-    // zero bits, here; the others go through FromSpecialDouble.
+    // zero bits, and a zero the zero of its sign, here; the others go
+    // through FromSpecialDouble.
     SoftExtended(double x) {  // NOLINT: implicit, like the conversion of long double
         std::uint64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
@@ -23,6 +24,8 @@ public:
         if (field - 1 < 0x7FE) {
             sig_ = std::uint64_t{1} << 63 | (bits << 12) >> 1;
             se_ = static_cast<std::uint16_t>((bits >> 63) << 15 | (field - 1023 + kBias));
+        } else if ((bits << 1) == 0) {
+            se_ = static_cast<std::uint16_t>((bits >> 63) << 15);
         } else {
             *this = FromSpecialDouble(bits);
         }
@@ -55,9 +58,9 @@ public:
     explicit operator double() const {
         const int own = exponentField();
         if (own > kBias - 1022 && own < kBias + 1022 && (sig_ >> 63) != 0) {
-            std::uint64_t kept = sig_ >> 11;
-            const std::uint64_t rest = sig_ & 0x7FF;
-            if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+            // Up when the 11 bits below are above the half, or at it with
+            // an odd 53rd bit.
+            const std::uint64_t kept = (sig_ >> 11) + (((sig_ & 0x7FF) + 0x3FF + ((sig_ >> 11) & 1)) >> 11);
             // A carry out of the 53 bits lands in the exponent, as it must.
             const std::uint64_t bits = std::uint64_t{negative()} << 63 |
                                        ((static_cast<std::uint64_t>(own - kBias + 1022) << 52) + kept);
@@ -80,10 +83,47 @@ public:
     constexpr bool isUnsupported() const { return exponentField() != 0 && !(sig_ >> 63); }
 
     constexpr SoftExtended operator-() const { return FromBits(static_cast<std::uint16_t>(se_ ^ 0x8000), sig_); }
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    // Sums and products of two normal numbers with a normal result are
+    // rounded here, inline; the rest out of line (Sum, Product).
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b) {
+        if (BothNormal(a, b)) {
+            // The exponent fields order the magnitudes of normal numbers.
+            // Compared as one 128-bit key, and swapped without a branch.
+            const bool swap = (static_cast<unsigned __int128>(a.exponentField()) << 64 | a.sig_) <
+                              (static_cast<unsigned __int128>(b.exponentField()) << 64 | b.sig_);
+            const SoftExtended larger = swap ? b : a;
+            b = swap ? a : b;
+            a = larger;
+            const unsigned d = static_cast<unsigned>(a.exponentField() - b.exponentField());
+            if (d < 64) {  // the exact sum or difference fits in 128 bits
+                const bool subtract = a.negative() != b.negative();
+                const unsigned __int128 A = static_cast<unsigned __int128>(a.sig_) << d;
+                const unsigned __int128 m = subtract ? A - b.sig_ : A + b.sig_;
+                SoftExtended out;
+                if (PackNormal(a.negative(), b.exponentField() - kShift, m, false, out)) return out;
+            }
+        }
+        return Sum(a, b);
+    }
     friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return a + (-b); }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend SoftExtended operator/(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+        SoftExtended out;
+        if (BothNormal(a, b) && PackNormal(a.negative() != b.negative(), a.exponentField() + b.exponentField() - 2 * kShift,
+                                           static_cast<unsigned __int128>(a.sig_) * b.sig_, false, out))
+            return out;
+        return Product(a, b);
+    }
+    // Quotients of two normal numbers with a normal result inline too; the
+    // rest out of line (Divided).
+    friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+        SoftExtended out;
+        if (BothNormal(a, b)) {
+            const QuotientBits q = DivideSignificands(a.sig_, b.sig_);
+            if (PackNormal(a.negative() != b.negative(), a.exponentField() - b.exponentField() - 65, q.m, q.sticky, out))
+                return out;
+        }
+        return Divided(a, b);
+    }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
     SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
@@ -115,7 +155,79 @@ public:
 
     static constexpr int kBias = 16383;
 
+    // The number (m + s) * 2^exponent, where 0 < s < 1 when `sticky` (bits
+    // were lost below m, which then reaches past 64 bits) and s = 0
+    // otherwise, rounded to nearest with ties to even into `out` when the
+    // result is normal and nonzero (true); false otherwise, out untouched.
+    static bool PackNormal(bool negative, int exponent, unsigned __int128 m, bool sticky, SoftExtended& out) {
+        const auto high = static_cast<std::uint64_t>(m >> 64);
+        const auto low = static_cast<std::uint64_t>(m);
+        if (high != 0) {
+            const int lead = __builtin_clzll(high);
+            int field = exponent + 64 - lead + kShift;
+            if (field < 1 || field >= kMaxField) return false;
+            // The top 64 bits, and the rest lifted so that its top bit is the half.
+            std::uint64_t kept = high << lead | (low >> 1) >> (63 - lead);
+            const std::uint64_t rest = low << lead;
+            // Up (without a branch, the direction being as good as random):
+            // above the half, or at it with something lost below m or an odd last bit.
+            kept += static_cast<std::uint64_t>(rest > kTop) | (static_cast<std::uint64_t>(rest == kTop) & (static_cast<std::uint64_t>(sticky) | (kept & 1)));
+            if (kept == 0) {  // carried out of the top bit
+                kept = kTop;
+                if (++field >= kMaxField) return false;
+            }
+            out = FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), kept);
+            return true;
+        }
+        if (low == 0) return false;
+        // At most 64 bits: shifted up exactly.
+        const int lead = __builtin_clzll(low);
+        const int field = exponent - lead + kShift;
+        if (field < 1 || field >= kMaxField) return false;
+        out = FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), low << lead);
+        return true;
+    }
+
 private:
+    // value = significand * 2^(field - kShift) for a normal number.
+    static constexpr int kShift = kBias + 63;
+    static constexpr int kMaxField = 0x7FFF;
+    static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+    // Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
+    // the top significand bit set.
+    static bool BothNormal(SoftExtended a, SoftExtended b) {
+        return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
+               static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.sig_ & b.sig_ & kTop) != 0;
+    }
+    static SoftExtended Sum(SoftExtended a, SoftExtended b);
+    static SoftExtended Product(SoftExtended a, SoftExtended b);
+    static SoftExtended Divided(SoftExtended a, SoftExtended b);
+
+    // The quotient a 2^65 / d of two significands with their top bit set, in
+    // 65 or 66 bits (the last from the remainder), and whether anything is
+    // left below it. The quotient's bit 64 is whether a >= d, the rest a 128
+    // by 64-bit division whose high word is below the divisor: one
+    // instruction on x86-64, a 128-bit division elsewhere.
+    struct QuotientBits {
+        unsigned __int128 m;
+        bool sticky;
+    };
+    static QuotientBits DivideSignificands(std::uint64_t a, std::uint64_t d) {
+        const bool carry = a >= d;
+        const std::uint64_t high = carry ? a - d : a;
+        std::uint64_t q, r;
+#if defined(__x86_64__)
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(std::uint64_t{0}), "1"(high), "rm"(d) : "cc");
+#else
+        const unsigned __int128 n = static_cast<unsigned __int128>(high) << 64;
+        q = static_cast<std::uint64_t>(n / d);
+        r = static_cast<std::uint64_t>(n % d);
+#endif
+        const bool guard = r >= d - r;  // 2r >= d
+        const bool sticky = (guard ? r - (d - r) : r) != 0;
+        return {static_cast<unsigned __int128>(carry) << 65 | static_cast<unsigned __int128>(q) << 1 | guard, sticky};
+    }
     static SoftExtended FromSpecialDouble(std::uint64_t bits);
     double SpecialToDouble() const;
 
@@ -137,8 +249,7 @@ SoftExtended SquareRoot(SoftExtended x);
 // operation; 0 < s < 1 when `sticky` (m then reaching past 66 bits), else s = 0.
 SoftExtended RoundScaled(bool negative, int exponent, unsigned __int128 m, bool sticky = false);
 
-// Log2Times and Exp2Minus1 are correctly rounded (see Log2Exp2.h); the
-// others come from binary128 functions of the C library, rounded once.
+// The transcendental steps, correctly rounded (Log2Exp2.h, Trigonometry.h).
 SoftExtended Log2Times(SoftExtended y, SoftExtended x);
 SoftExtended Exp2Minus1(SoftExtended f);
 SoftExtended Atan2(SoftExtended y, SoftExtended x);

@@ -1,7 +1,7 @@
 #include "values/arithmetic/Trigonometry.h"
 
+#include "values/arithmetic/CertainRounding.h"
 #include "values/arithmetic/DoubleDouble.h"
-#include "values/arithmetic/MpfrStep.h"
 #include "values/arithmetic/PiReduction.h"
 #include "values/arithmetic/RoundingTest.h"
 #include "values/arithmetic/TrigonometryTables.h"
@@ -161,9 +161,9 @@ SinCos Kernel(unsigned j, bool negative, U128 M, int k, U128 mError, bool wantSi
 
 SoftExtended Certain(Step step, SoftExtended x) {
     switch (step) {
-    case Step::Sin: return trig::MpfrRounded(mpfr_sin, x);
-    case Step::Cos: return trig::MpfrRounded(mpfr_cos, x);
-    default: return trig::MpfrRounded(mpfr_tan, x);
+    case Step::Sin: return MpfrRounded(mpfr_sin, x);
+    case Step::Cos: return MpfrRounded(mpfr_cos, x);
+    default: return MpfrRounded(mpfr_tan, x);
     }
 }
 

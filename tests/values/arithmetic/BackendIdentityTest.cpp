@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "../ValueTestSupport.h"
 #include "values/arithmetic/ExtendedX87.h"
 #include "values/arithmetic/SoftExtended.h"
 
@@ -23,29 +24,14 @@ using Soft = SoftExtended;
 
 Soft ToSoft(long double x) { return ToSoftExtended(x); }
 
-std::string Hex(std::uint16_t se, std::uint64_t sig) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", se, static_cast<unsigned long long>(sig));
-    return text;
-}
-std::string Hex(Soft x) { return Hex(x.signExponent(), x.significand()); }
+using testing::Hex;
 std::string Hex(long double x) { return Hex(ToSoft(x)); }
 
-std::uint64_t Bits(double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
 // Equal encodings; any NaN equals any NaN, since which NaN arises is never observed.
-bool Same(long double expected, Soft actual) {
-    if (std::isnan(expected)) return actual.isNaN();
-    const Soft e = ToSoft(expected);
-    return e.signExponent() == actual.signExponent() && e.significand() == actual.significand();
-}
+bool Same(long double expected, Soft actual) { return testing::SameBits(ToSoft(expected), actual); }
 bool Same(double expected, double actual) {
     if (std::isnan(expected)) return std::isnan(actual);
-    return Bits(expected) == Bits(actual);
+    return testing::DoubleBits(expected) == testing::DoubleBits(actual);
 }
 
 struct Rng {
@@ -163,7 +149,7 @@ TEST(BackendIdentity, BasicOperationsConversionsAndComparisonsAreBitIdentical) {
         t.Check(Same(a - b, sa - sb), "subtract " + ab);
         t.Check(Same(a * b, sa * sb), "multiply " + ab);
         t.Check(Same(a / b, sa / sb), "divide " + ab);
-        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(SquareRoot(a), SquareRoot(sa)), "square root " + Hex(a));
         t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
         const double d = static_cast<double>(b);
         t.Check(Same(static_cast<long double>(d), Soft(d)), "from double " + Hex(b));
@@ -203,7 +189,7 @@ TEST(BackendIdentity, OddEncodingsGiveWhatTheX87Gives) {
     Tally t;
     for (const long double a : odd) {
         const Soft sa = ToSoft(a);
-        t.Check(Same(__builtin_sqrtl(a), SquareRoot(sa)), "square root " + Hex(a));
+        t.Check(Same(SquareRoot(a), SquareRoot(sa)), "square root " + Hex(a));
         t.Check(Same(static_cast<double>(a), static_cast<double>(sa)), "to double " + Hex(a));
         t.Check(Same(RoundToWhole(a), RoundToWhole(sa)), "round to whole " + Hex(a));
         t.Check(Same(TruncToWhole(a), TruncToWhole(sa)), "truncate " + Hex(a));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../ValueTestSupport.h"
 #include "values/arithmetic/Extended.h"
 #include "values/arithmetic/Log2Exp2.h"
 #include "values/arithmetic/SoftExtended.h"
@@ -29,16 +30,8 @@ namespace {
 using Soft = SoftExtended;
 using U128 = unsigned __int128;
 
-std::string Hex(Soft x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", x.signExponent(), static_cast<unsigned long long>(x.significand()));
-    return text;
-}
-
-bool Same(Soft a, Soft b) {
-    if (a.isNaN() || b.isNaN()) return a.isNaN() && b.isNaN();
-    return a.signExponent() == b.signExponent() && a.significand() == b.significand();
-}
+using testing::Hex;
+using testing::SameBits;
 
 class Mpfr {
 public:
@@ -131,7 +124,7 @@ Soft ReferenceExp2Minus1(Soft f) {
 std::string CheckLog2Times(Soft y, Soft x, Soft expected) {
     std::string fault;
     auto check = [&](const char* backend, Soft actual) {
-        if (!Same(actual, expected))
+        if (!SameBits(actual, expected))
             fault += std::string(backend) + " log2times(" + Hex(y) + ", " + Hex(x) + ") = " + Hex(actual) +
                      ", expected " + Hex(expected) + "\n";
     };
@@ -148,7 +141,7 @@ std::string CheckLog2Times(Soft y, Soft x, Soft expected) {
 std::string CheckExp2Minus1(Soft f, Soft expected) {
     std::string fault;
     auto check = [&](const char* backend, Soft actual) {
-        if (!Same(actual, expected))
+        if (!SameBits(actual, expected))
             fault += std::string(backend) + " exp2minus1(" + Hex(f) + ") = " + Hex(actual) + ", expected " +
                      Hex(expected) + "\n";
     };

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../ValueTestSupport.h"
+
 namespace velmora {
 namespace {
 
@@ -27,11 +29,7 @@ struct Bits {
     return ::testing::AssertionFailure() << std::hex << x.signExponent() << ":" << x.significand();
 }
 
-std::uint64_t DoubleBits(double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
+using testing::DoubleBits;
 
 const Soft kOne = Soft::Make(1, 0);
 

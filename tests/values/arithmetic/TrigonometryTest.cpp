@@ -20,7 +20,8 @@
 
 #include <mpfr.h>
 
-#include "values/arithmetic/MpfrStep.h"
+#include "../ValueTestSupport.h"
+#include "values/arithmetic/CertainRounding.h"
 #include "values/arithmetic/SoftExtended.h"
 #include "values/arithmetic/Trigonometry.h"
 #if defined(__i386__) || defined(__x86_64__)
@@ -42,16 +43,8 @@ const char* NameOf(Op op) {
     }
 }
 
-std::string Hex(Soft x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04X:%016llX", x.signExponent(), static_cast<unsigned long long>(x.significand()));
-    return text;
-}
-
-bool SameBits(Soft a, Soft b) {
-    if (a.isNaN() || b.isNaN()) return a.isNaN() && b.isNaN();
-    return a.signExponent() == b.signExponent() && a.significand() == b.significand();
-}
+using testing::Hex;
+using testing::SameBits;
 
 // ---- the reference
 
@@ -202,7 +195,7 @@ std::vector<Soft> NearMultiplesOfHalfPi(int e) {
 
 TEST(Trigonometry, ArgumentsNearestMultiplesOfHalfPiAreCorrectlyRounded) {
     Checker c;
-    const std::uint64_t before = trig::CertainStepCount();
+    const std::uint64_t before = CertainStepCount();
     for (int e : {-62, -61, -60, -40, -20, -1, 0, 1, 7, 30, 62, 63, 100, 500, 1000, 1023, 4000, 9999, 16000, 16320}) {
         for (Soft x : NearMultiplesOfHalfPi(e)) {
             for (int step : {-1, 0, 1}) {
@@ -217,7 +210,7 @@ TEST(Trigonometry, ArgumentsNearestMultiplesOfHalfPiAreCorrectlyRounded) {
     EXPECT_GT(c.checked, 1000u);
     EXPECT_EQ(c.wrong, 0u) << c.faults;
     std::printf("%llu hard cases, %llu took the certain step\n", static_cast<unsigned long long>(c.checked),
-                static_cast<unsigned long long>(trig::CertainStepCount() - before));
+                static_cast<unsigned long long>(CertainStepCount() - before));
 }
 
 TEST(Trigonometry, KnownHardCasesAreCorrectlyRounded) {
@@ -331,7 +324,7 @@ TEST(Trigonometry, RandomOperandsAreCorrectlyRounded) {
     for (Op op : {Op::Sin, Op::Cos, Op::Tan, Op::Atan2}) {
         Rng r{0x5EED0000u + static_cast<unsigned>(op)};
         Checker c;
-        const std::uint64_t before = trig::CertainStepCount();
+        const std::uint64_t before = CertainStepCount();
         for (std::uint64_t i = 0; i < n; ++i) {
             // Mostly the arguments formulas meet (|x| < 2^64), a share over
             // the whole range; for the angle, quotients from 2^-70 to 2^70.
@@ -343,7 +336,7 @@ TEST(Trigonometry, RandomOperandsAreCorrectlyRounded) {
                 c.Check(op, Soft(0.0), r.Value(wide ? -16382 : -40, wide ? 16383 : 63));
             }
         }
-        const std::uint64_t certain = trig::CertainStepCount() - before;
+        const std::uint64_t certain = CertainStepCount() - before;
         std::printf("%s: %llu random operands, %llu not correctly rounded, %llu took the certain step (on %s)\n",
                     NameOf(op), static_cast<unsigned long long>(n), static_cast<unsigned long long>(c.wrong),
                     static_cast<unsigned long long>(certain),
