@@ -1,6 +1,6 @@
 // MainForm: the program's main window. A fixed window with a caption, the
 // system menu, a close and a minimise button and no maximise button (on
-// Wayland a frame of its own with a close button only); its start routine
+// Wayland a frame of its own with the same two buttons); its start routine
 // makes the links live and then shows it.
 #pragma once
 

@@ -1,11 +1,15 @@
 // The frame that windows draw themselves where the toolkit's title bar would
-// offer a maximise button: frameless, a bar with one button, the close
-// button, that closes the window as the window system's close would, a
-// border around, and the window's own contents kept clear of both.
+// offer a maximise button: frameless, a bar with the close button, that
+// closes the window as the window system's close would, and a minimise
+// button left of it for a window whose flags ask for one, a border around,
+// and the window's own contents kept clear of both.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QImage>
@@ -13,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "calculator/platform/OwnTitleBar.h"
 
@@ -44,6 +49,77 @@ protected:
 };
 
 QWidget* TitleBar(QWidget& window) { return window.findChild<QWidget*>(QStringLiteral("ownTitleBar")); }
+
+// The flags of the main window: caption, system menu, minimise and close.
+constexpr Qt::WindowFlags kMainWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                             Qt::WindowCloseButtonHint;
+
+// The bar's buttons from left to right.
+QList<QAbstractButton*> Buttons(QWidget& window) {
+    QList<QAbstractButton*> buttons = TitleBar(window)->findChildren<QAbstractButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+TEST(OwnTitleBarTest, ButtonsFollowTheWindowsFlags) {
+    struct Case {
+        const char* what;
+        Qt::WindowFlags flags;
+        Qt::WindowType type;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"box", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowCloseButtonHint,
+         Qt::Dialog, {QString::fromUtf8("Закрыть")}},
+        {"main window", kMainWindowFlags, Qt::Window,
+         {QString::fromUtf8("Свернуть"), QString::fromUtf8("Закрыть")}},
+        // A maximise hint gets no button: the windows keep their size.
+        {"main window asking for maximise", kMainWindowFlags | Qt::WindowMaximizeButtonHint, Qt::Window,
+         {QString::fromUtf8("Свернуть"), QString::fromUtf8("Закрыть")}},
+    };
+    for (const Case& c : cases) {
+        Box window;
+        window.setWindowFlags(c.flags);
+        GiveOwnFrame(window);
+        window.resize(300, 150);
+        window.show();
+        EXPECT_EQ(window.windowFlags(), c.type | Qt::FramelessWindowHint) << c.what;
+        const QList<QAbstractButton*> buttons = Buttons(window);
+        QStringList names;
+        for (QAbstractButton* button : buttons) {
+            names << button->accessibleName();
+            EXPECT_EQ(button->toolTip(), button->accessibleName()) << c.what;
+            EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << c.what;
+            EXPECT_EQ(button->size(), buttons.back()->size()) << c.what;
+            EXPECT_EQ(button->y(), buttons.back()->y()) << c.what;
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        // Side by side at the bar's right end, close the rightmost.
+        for (int i = 1; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i - 1]->geometry().right() + 1, buttons[i]->x()) << c.what;
+        }
+        EXPECT_EQ(buttons.back()->geometry().right(), 300 - kOwnFrame.right() - 3) << c.what;
+    }
+}
+
+TEST(OwnTitleBarTest, MinimiseButtonAsksForTheMinimisedStateAndClosesNothing) {
+    Box window;
+    window.setWindowFlags(kMainWindowFlags);
+    GiveOwnFrame(window);
+    window.resize(300, 150);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAbstractButton* minimise = window.findChild<QAbstractButton*>(QStringLiteral("ownMinimiseButton"));
+    ASSERT_NE(minimise, nullptr);
+    QTest::mouseClick(minimise, Qt::LeftButton);
+    // The request as the window system gets it; offscreen nothing answers.
+    EXPECT_EQ(window.windowHandle()->windowStates(), Qt::WindowMinimized);
+    EXPECT_EQ(window.closeEvents, 0);
+    EXPECT_EQ(window.size(), QSize(300, 150));
+}
 
 TEST(OwnTitleBarTest, FramelessWithOneCloseButtonAndContentsClearOfTheFrame) {
     Box box;

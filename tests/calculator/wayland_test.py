@@ -12,7 +12,9 @@ protocol (WAYLAND_DEBUG): the window's size (its xdg_surface window geometry,
 frame included), the boxes' parent window. The maximise and full-screen
 requests are the compositor's own: its key bindings Super+Shift+M and
 Super+Shift+F, pressed on the virtual display's keyboard. Each request must
-leave the program running, with its window back at 405 x 240. Screenshots of
+leave the program running, with its window back at 405 x 240. The window's
+own minimise button must send set_minimized and leave the program running;
+the compositor's window switcher (Super+Tab) brings the window back. Screenshots of
 the compositor's output are left in the working directory.
 """
 
@@ -27,6 +29,8 @@ import time
 from program_session import Session, fail, require_tools, skip, wait_for
 
 OUTER = (405, 240)
+WINDOW_BUTTONS = ["close", "minimise"]  # from the right
+BOX_BUTTONS = ["close"]
 TIMEOUT = 30  # seconds for each wait
 OUTPUT = (1024, 768)  # the compositor's output, a window on the X display
 
@@ -190,18 +194,28 @@ class OwnFrame:
     """The frame that the program draws itself, found on a screenshot: a
     rectangle of the window's outer size whose top row and bottom border are
     of one colour, the title bar's. Its close button sits at the right end of
-    the bar; nothing else is drawn between the caption and that button."""
+    the bar, the main window's minimise button right beside it; nothing else
+    is drawn between the caption and those buttons."""
 
     BORDER = 3
     BAR = 30           # the bar's height, the top border included
-    BUTTON = 22        # the close button, square
-    BUTTON_RIGHT = 2   # from the button to the right border
-    FREE = 70          # left of the close button: where minimise and maximise would be
+    BUTTON = 22        # each button, square
+    BUTTON_RIGHT = 2   # from the close button to the right border
+    FREE = 70          # left of the buttons: where a maximise button would be
 
     def __init__(self, pixels, size):
         self.pixels = pixels
         self.size = size
         self.left, self.top, self.colour = self.find()
+
+    def shown_on(self, pixels):
+        """Whether the bar's top row is at its place on another screenshot,
+        in one colour, the active or the inactive one: the frame's foot may
+        be covered by then."""
+        colour = pixels.at(self.left, self.top)
+        right = self.left + self.size[0]
+        return (pixels.plain(self.top, self.left, right, colour) and
+                (right == pixels.width or pixels.at(right, self.top) != colour))
 
     def find(self):
         width, height = self.size
@@ -217,24 +231,39 @@ class OwnFrame:
                     return x, y, colour
         fail("no window of %r with a frame of its own on the screenshot" % (self.size,))
 
-    def close_button(self):
-        """The close button's centre, on the display."""
-        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT
+    def button(self, place):
+        """The centre of the button at that place from the right (0 for the
+        close button, 1 for minimise), on the display."""
+        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT - place * self.BUTTON
         return right - self.BUTTON // 2, self.top + self.BAR // 2 + 1
 
-    def check_buttons(self, what):
-        """The bar left of the close button is plain: no minimise or maximise
-        button. The close button shows a cross: some pixels not of the bar's
-        colour."""
-        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT - self.BUTTON
+    def close_button(self):
+        return self.button(0)
+
+    def minimise_button(self):
+        return self.button(1)
+
+    def drawn(self, centre):
+        """Whether a glyph is drawn around that centre: some pixels in the
+        middle of the button not of the bar's colour."""
+        x, y = centre
+        return any(not self.pixels.plain(row, x - 4, x + 5, self.colour) for row in range(y - 5, y + 6))
+
+    def check_buttons(self, what, names):
+        """The bar shows the buttons named, from the right, each with its
+        glyph; left of them it is plain: no other button (a maximise button
+        above all)."""
+        right = self.left + self.size[0] - self.BORDER - self.BUTTON_RIGHT - len(names) * self.BUTTON
         for y in range(self.top + self.BORDER, self.top + self.BAR):
             if not self.pixels.plain(y, right - self.FREE, right, self.colour):
-                fail("the title bar of %s shows more than its caption and a close button (row %d)" % (what, y))
-        x, y = self.close_button()
-        if self.pixels.plain(y, x - 4, x + 5, self.colour):
-            fail("the title bar of %s shows no close button at %r" % (what, (x, y)))
-        print("%s: own frame at %r, bar colour %s, one button, close at %r" % (
-            what, (self.left, self.top), self.colour.hex(), (x, y)))
+                fail("the title bar of %s shows more than its caption and %s (row %d)" % (
+                    what, " and ".join(names), y))
+        centres = [self.button(place) for place in range(len(names))]
+        for name, centre in zip(names, centres):
+            if not self.drawn(centre):
+                fail("the title bar of %s shows no %s button at %r" % (what, name, centre))
+        print("%s: own frame at %r, bar colour %s, buttons %s at %s" % (
+            what, (self.left, self.top), self.colour.hex(), names, centres))
 
 
 def check_size_limits(window, size, what):
@@ -313,6 +342,29 @@ def check_title_bar(compositor, program, log):
             window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
 
 
+def check_minimise(compositor, program, log, frame):
+    """The minimise button asks the compositor to minimise the window, which
+    goes from the screen while the program runs on; the compositor's window
+    switcher (Super+Tab) brings it back at its place."""
+    compositor.click(frame.minimise_button())
+
+    def minimised():
+        running(program, "after its minimise button was clicked")
+        return True if "set_minimized" in log.window("Velmora")["requests"] else None
+    wait_for("the window to ask for set_minimized", minimised, TIMEOUT)
+    time.sleep(0.5)
+    running(program, "after its window was minimised")
+    if frame.shown_on(compositor.screenshot("window-minimised")):
+        fail("the window is still on the screen after set_minimized")
+    compositor.keys("super+Tab")
+    wait_for("the window back on the screen", lambda: frame.shown_on(
+        compositor.screenshot("window-restored")) or None, TIMEOUT)
+    running(program, "after its window was restored")
+    if log.window("Velmora")["geometries"][-1] != OUTER:
+        fail("the window is %r once restored" % (log.window("Velmora")["geometries"][-1],))
+    print("the window minimised and back at %r" % ((frame.left, frame.top),))
+
+
 def check_window_and_error_box(compositor, velmora):
     program, log = compositor.start(velmora, [], "calculator")
     window = shown(program, log, "Velmora")
@@ -321,9 +373,9 @@ def check_window_and_error_box(compositor, velmora):
         fail("the window's geometries are %s, not %r from the first" % (window["geometries"], OUTER))
     check_size_limits(window, OUTER, "the window")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("window"), OUTER).check_buttons("the window")
+    OwnFrame(compositor.screenshot("window"), OUTER).check_buttons("the window", WINDOW_BUTTONS)
     filling_requests(compositor, program, log, "Velmora", OUTER)
-    OwnFrame(compositor.screenshot("window-after-requests"), OUTER).check_buttons("the window")
+    OwnFrame(compositor.screenshot("window-after-requests"), OUTER).check_buttons("the window", WINDOW_BUTTONS)
     check_title_bar(compositor, program, log)
 
     # Frequency emptied (read as 0), then a margin keystroke: the
@@ -337,7 +389,7 @@ def check_window_and_error_box(compositor, velmora):
     size = box["geometries"][-1]
     check_size_limits(box, size, "the error box")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("error-box"), size).check_buttons("the error box")
+    OwnFrame(compositor.screenshot("error-box"), size).check_buttons("the error box", BOX_BUTTONS)
     filling_requests(compositor, program, log, "String-Debug", size)
     compositor.keys("Return")
     time.sleep(0.5)
@@ -346,7 +398,8 @@ def check_window_and_error_box(compositor, velmora):
         fail("after the error box the window is %r" % (log.window("Velmora")["geometries"][-1],))
 
     # The error box again, closed with its own close button this time; then
-    # the window, closed with its close button, ends the program.
+    # the window, minimised with its minimise button and brought back, is
+    # closed with its close button, which ends the program.
     # A click on the window's title bar gives it the keyboard again (the
     # compositor leaves it nowhere when the box closes); the margin field has
     # the focus still, and one more digit fails the calculation again.
@@ -365,7 +418,11 @@ def check_window_and_error_box(compositor, velmora):
         running(program, "after the error box's close button was clicked")
         return True if "destroy" in log.window("String-Debug")["requests"] else None
     wait_for("the error box to close", closed, TIMEOUT)
-    frame = OwnFrame(compositor.screenshot("window-before-close"), OUTER)
+    frame = OwnFrame(compositor.screenshot("window-before-minimise"), OUTER)
+    # Back on the screen, the window has its place of before (weston's input
+    # panel, which may come up over its foot, leaves its bar clear).
+    check_minimise(compositor, program, log, frame)
+    time.sleep(0.3)
     compositor.click(frame.close_button())
     code = compositor.session.wait_for_exit(program)
     if code != 0:
@@ -378,10 +435,10 @@ def check_info_box(compositor, velmora):
     size = box["geometries"][-1]
     check_size_limits(box, size, "the /ih box")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("info-box"), size).check_buttons("the /ih box")
+    OwnFrame(compositor.screenshot("info-box"), size).check_buttons("the /ih box", BOX_BUTTONS)
     filling_requests(compositor, program, log, "Zarox Info", size)
     frame = OwnFrame(compositor.screenshot("info-box-after-requests"), size)
-    frame.check_buttons("the /ih box")
+    frame.check_buttons("the /ih box", BOX_BUTTONS)
     compositor.click(frame.close_button())
     code = compositor.session.wait_for_exit(program)
     if code != 0:

@@ -13,24 +13,53 @@
 namespace velmora {
 
 const char kCloseText[] = "Закрыть";
+const char kMinimiseText[] = "Свернуть";
 
 namespace {
 
 constexpr int kIconSize = 16;
 constexpr int kButtonSize = 22;
 constexpr int kGap = 6;
-constexpr int kCrossSize = 10;
+constexpr int kGlyphSize = 10;
 
-// A cross in the caption's colour.
-QIcon CloseIcon(const QColor& colour) {
-    QPixmap cross(kCrossSize, kCrossSize);
-    cross.fill(Qt::transparent);
-    QPainter painter(&cross);
+// A button's glyph in the caption's colour, drawn with the same pen for
+// every button.
+template <typename Draw>
+QIcon Glyph(const QColor& colour, Draw draw) {
+    QPixmap glyph(kGlyphSize, kGlyphSize);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, 2));
-    painter.drawLine(QPointF(1, 1), QPointF(kCrossSize - 1, kCrossSize - 1));
-    painter.drawLine(QPointF(1, kCrossSize - 1), QPointF(kCrossSize - 1, 1));
-    return QIcon(cross);
+    draw(painter);
+    return QIcon(glyph);
+}
+
+// A cross.
+QIcon CloseIcon(const QColor& colour) {
+    return Glyph(colour, [](QPainter& painter) {
+        painter.drawLine(QPointF(1, 1), QPointF(kGlyphSize - 1, kGlyphSize - 1));
+        painter.drawLine(QPointF(1, kGlyphSize - 1), QPointF(kGlyphSize - 1, 1));
+    });
+}
+
+// A short bar at the glyph's foot.
+QIcon MinimiseIcon(const QColor& colour) {
+    return Glyph(colour, [](QPainter& painter) {
+        painter.drawLine(QPointF(1, kGlyphSize - 2), QPointF(kGlyphSize - 1, kGlyphSize - 2));
+    });
+}
+
+// A flat button of the bar, which never takes the keyboard.
+QToolButton* BarButton(QWidget* bar, const char* name, const char* text) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(kGlyphSize, kGlyphSize));
+    button->setToolTip(QString::fromUtf8(text));
+    button->setAccessibleName(QString::fromUtf8(text));
+    return button;
 }
 
 // The frame in the selection's colour while the window is active, grey
@@ -47,16 +76,19 @@ QColor CaptionColour(const QWidget& window) {
 // The bar across the top of the window, border included.
 class OwnTitleBar final : public QWidget {
 public:
-    explicit OwnTitleBar(QWidget& window) : QWidget(&window), window_(window), close_(new QToolButton(this)) {
+    OwnTitleBar(QWidget& window, bool minimisable)
+        : QWidget(&window), window_(window), close_(BarButton(this, "ownCloseButton", kCloseText)) {
         setObjectName(QStringLiteral("ownTitleBar"));
-        close_->setObjectName(QStringLiteral("ownCloseButton"));
-        close_->setAutoRaise(true);
-        close_->setFocusPolicy(Qt::NoFocus);
-        close_->setIconSize(QSize(kCrossSize, kCrossSize));
-        close_->setToolTip(QString::fromUtf8(kCloseText));
-        close_->setAccessibleName(QString::fromUtf8(kCloseText));
         // As the compositor's close would: the window gets a close event.
         QObject::connect(close_, &QToolButton::clicked, &window_, [this] { window_.close(); });
+        if (minimisable) {
+            minimise_ = BarButton(this, "ownMinimiseButton", kMinimiseText);
+            // On Wayland a request to the compositor (set_minimized),
+            // which alone restores the window.
+            QObject::connect(minimise_, &QToolButton::clicked, &window_, [this] {
+                if (QWindow* handle = window_.windowHandle()) handle->showMinimized();
+            });
+        }
         Place();
     }
 
@@ -64,6 +96,7 @@ public:
         setGeometry(0, 0, window_.width(), kOwnFrame.top());
         const int top = kOwnFrame.left() + (kOwnFrame.top() - kOwnFrame.left() - kButtonSize) / 2;
         close_->setGeometry(width() - kOwnFrame.right() - kButtonSize - 2, top, kButtonSize, kButtonSize);
+        if (minimise_ != nullptr) minimise_->setGeometry(close_->x() - kButtonSize, top, kButtonSize, kButtonSize);
         raise();
         update();
     }
@@ -71,9 +104,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const QColor caption = CaptionColour(window_);
-        if (caption != crossColour_) {
-            crossColour_ = caption;
+        if (caption != glyphColour_) {
+            glyphColour_ = caption;
             close_->setIcon(CloseIcon(caption));
+            if (minimise_ != nullptr) minimise_->setIcon(MinimiseIcon(caption));
         }
         QPainter painter(this);
         painter.fillRect(rect(), FrameColour(window_));
@@ -84,7 +118,8 @@ protected:
             icon.paint(&painter, QRect(left, middle - kIconSize / 2, kIconSize, kIconSize));
             left += kIconSize + kGap;
         }
-        const QRect room(left, kOwnFrame.left(), close_->x() - kGap - left, kOwnFrame.top() - kOwnFrame.left());
+        const int buttons = minimise_ != nullptr ? minimise_->x() : close_->x();
+        const QRect room(left, kOwnFrame.left(), buttons - kGap - left, kOwnFrame.top() - kOwnFrame.left());
         painter.setPen(caption);
         painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(window_.windowTitle(), Qt::ElideRight, room.width()));
@@ -103,13 +138,15 @@ protected:
 private:
     QWidget& window_;
     QToolButton* close_;
-    QColor crossColour_;
+    QToolButton* minimise_ = nullptr;
+    QColor glyphColour_;
 };
 
 // Keeps the bar across the window and paints the border around it.
 class OwnFrame final : public QObject {
 public:
-    explicit OwnFrame(QWidget& window) : QObject(&window), window_(window), bar_(new OwnTitleBar(window)) {
+    OwnFrame(QWidget& window, bool minimisable)
+        : QObject(&window), window_(window), bar_(new OwnTitleBar(window, minimisable)) {
         window.installEventFilter(this);
     }
 
@@ -158,13 +195,14 @@ private:
 bool DrawsOwnFrame() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void GiveOwnFrame(QWidget& window) {
+    const bool minimisable = window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
     // The window type alone: with the hints that customise the toolkit's
     // title bar still set, the toolkit drops the frameless hint.
     window.setWindowFlags((window.windowFlags() & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
     if (QLayout* layout = window.layout()) {
         layout->setContentsMargins(layout->contentsMargins() + kOwnFrame);
     }
-    new OwnFrame(window);
+    new OwnFrame(window, minimisable);
 }
 
 }  // namespace velmora
