@@ -22,9 +22,9 @@ class DoDataTest : public LiveLinksTest {};
 
 TEST_F(DoDataTest, EmitsDataAnswerElseStoredElseNull) {
     const DoDataCase cases[] = {
-        {"stored real, incoming discarded", Text("abc"), Real(433), false, {}, Real(433)},
-        {"stored text", Integer(5), Text("0"), false, {}, Text("0")},
-        {"nothing stored: null, not the incoming value", Integer(5), Null(), false, {}, Null()},
+        {"stored real, incoming discarded", Text("abc"), Real(433), false, Null(), Real(433)},
+        {"stored text", Integer(5), Text("0"), false, Null(), Text("0")},
+        {"nothing stored: null, not the incoming value", Integer(5), Null(), false, Null(), Null()},
         {"linked answer wins over stored", Real(1), Real(433), true, Integer(9), Integer(9)},
         {"linked null answer wins over stored", Real(1), Real(433), true, Null(), Null()},
         {"no-data answer falls back to stored", Real(1), Real(433), true, NoData(), Real(433)},
