@@ -342,16 +342,34 @@ def check_title_bar(compositor, program, log):
             window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
 
 
+def click_button(compositor, point, done, what, tries=3, wait=10):
+    """Clicks a title-bar button until done() is true. A nested compositor on
+    a loaded machine now and then loses a click (seen once in many runs: the
+    box stayed, nothing in the program's protocol record); a lost click is
+    tried again, a button that never works still fails, and the number of
+    clicks needed is printed."""
+    for attempt in range(1, tries + 1):
+        compositor.click(point)
+        deadline = time.monotonic() + wait
+        while time.monotonic() < deadline:
+            if done():
+                if attempt > 1:
+                    print("%s: %d clicks needed" % (what, attempt))
+                return
+            time.sleep(0.1)
+        compositor.xdotool("mousemove", "0", str(OUTPUT[1] - 1))
+        time.sleep(0.3)
+    fail("%s: nothing after %d clicks" % (what, tries))
+
+
 def check_minimise(compositor, program, log, frame):
     """The minimise button asks the compositor to minimise the window, which
     goes from the screen while the program runs on; the compositor's window
     switcher (Super+Tab) brings it back at its place."""
-    compositor.click(frame.minimise_button())
-
     def minimised():
         running(program, "after its minimise button was clicked")
-        return True if "set_minimized" in log.window("Velmora")["requests"] else None
-    wait_for("the window to ask for set_minimized", minimised, TIMEOUT)
+        return "set_minimized" in log.window("Velmora")["requests"]
+    click_button(compositor, frame.minimise_button(), minimised, "the window's minimise button")
     time.sleep(0.5)
     running(program, "after its window was minimised")
     if frame.shown_on(compositor.screenshot("window-minimised")):
@@ -412,18 +430,17 @@ def check_window_and_error_box(compositor, velmora):
         [w for w in log.windows() if w["title"] == "String-Debug" and w["geometries"]]) > boxes or None, TIMEOUT)
     time.sleep(0.5)
     frame = OwnFrame(compositor.screenshot("error-box-again"), log.window("String-Debug")["geometries"][-1])
-    compositor.click(frame.close_button())
-
     def closed():
         running(program, "after the error box's close button was clicked")
-        return True if "destroy" in log.window("String-Debug")["requests"] else None
-    wait_for("the error box to close", closed, TIMEOUT)
+        return "destroy" in log.window("String-Debug")["requests"]
+    click_button(compositor, frame.close_button(), closed, "the error box's close button")
     frame = OwnFrame(compositor.screenshot("window-before-minimise"), OUTER)
     # Back on the screen, the window has its place of before (weston's input
     # panel, which may come up over its foot, leaves its bar clear).
     check_minimise(compositor, program, log, frame)
     time.sleep(0.3)
-    compositor.click(frame.close_button())
+    click_button(compositor, frame.close_button(), lambda: program.poll() is not None,
+                 "the window's close button")
     code = compositor.session.wait_for_exit(program)
     if code != 0:
         fail("velmora ended with %d after its close button was clicked:\n%s" % (code, log.messages()))
@@ -439,7 +456,8 @@ def check_info_box(compositor, velmora):
     filling_requests(compositor, program, log, "Zarox Info", size)
     frame = OwnFrame(compositor.screenshot("info-box-after-requests"), size)
     frame.check_buttons("the /ih box", BOX_BUTTONS)
-    compositor.click(frame.close_button())
+    click_button(compositor, frame.close_button(), lambda: program.poll() is not None,
+                 "the /ih box's close button")
     code = compositor.session.wait_for_exit(program)
     if code != 0:
         fail("velmora /ih ended with %d after its box was closed with its close button:\n%s" % (
