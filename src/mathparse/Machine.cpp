@@ -31,20 +31,11 @@ double MinMax(Name f, double value, double s) {
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
 // The result of + - * / rounded to a 64-bit real and written straight into
-// its stack slot, from which the next step reads it, and only then checked:
-// on the x87 the rounding stores to memory anyway, so the value goes there
-// once instead of through a scratch slot and a register, and the check waits
-// on nothing that the next step needs. An overflow or NaN faults as in
-// StoreReal.
+// its stack slot, from which the next step reads it, and only then checked,
+// so that the check waits on nothing that the next step needs. An overflow
+// or NaN faults as in StoreReal.
 [[gnu::always_inline]] inline void Put(Slot& slot, Extended value) {
-#if defined(VELMORA_EXTENDED_X87)
-    // The instruction that ToDouble compiles to, aimed at the slot: left to
-    // itself the compiler stores to a scratch slot and copies through a
-    // register, two more trips through memory on the chain of steps.
-    __asm__("fstpl %0" : "=m"(slot.x) : "t"(value) : "st");
-#else
-    slot.x = ToDouble(value);
-#endif
+    StoreDouble(slot.x, value);
     const double stored = slot.x;
     if (__builtin_expect(!std::isfinite(stored), 0)) RaiseNotFinite(stored);
 }

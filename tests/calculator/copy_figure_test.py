@@ -10,7 +10,6 @@ VELMORA is the program's command line, which may start with an emulator that
 runs it.
 """
 
-import subprocess
 import sys
 import time
 
@@ -24,12 +23,6 @@ POWER = "1"
 TIMEOUT = 30
 
 
-def selection(session, which):
-    found = subprocess.run(["xclip", "-display", session.display, "-o", "-selection", which],
-                           capture_output=True, text=True)
-    return found.stdout if found.returncode == 0 else None
-
-
 def main():
     velmora = sys.argv[1:]
     require_tools("Xvfb", "xwininfo", "xdotool", "xclip")
@@ -41,43 +34,40 @@ def main():
         left, top, width, height = RESULT
         row = y + top + height // 2
 
-        def xdotool(*arguments):
-            session.run(["env", "DISPLAY=" + session.display, "xdotool"] + [str(a) for a in arguments])
-
         # The start-up figure, before anything is copied.
         time.sleep(1)
         session.focus_window(window)
         # Dragging over the whole label, its padding spaces included, selects
         # the figure: the primary selection gets it without the spaces.
-        xdotool("mousemove", x + left + 1, row, "mousedown", 1)
-        xdotool("mousemove", x + left + width // 2, row)
-        xdotool("mousemove", x + left + width - 1, row, "mouseup", 1)
-        selected = wait_for("the primary selection", lambda: selection(session, "primary") or None, TIMEOUT)
+        session.xdotool("mousemove", x + left + 1, row, "mousedown", 1)
+        session.xdotool("mousemove", x + left + width // 2, row)
+        session.xdotool("mousemove", x + left + width - 1, row, "mouseup", 1)
+        selected = wait_for("the primary selection", lambda: session.selection("primary") or None, TIMEOUT)
         print("selected by dragging: %r" % selected)
         if selected != FIGURE:
             fail("dragging over the figure put %r into the primary selection, not %r" % (selected, FIGURE))
 
         # Ctrl+C in the focused field, which has no selection of its own,
         # copies the figure selected in the label.
-        xdotool("key", "ctrl+c")
-        copied = wait_for("the clipboard", lambda: selection(session, "clipboard"), TIMEOUT)
+        session.xdotool("key", "ctrl+c")
+        copied = wait_for("the clipboard", lambda: session.selection("clipboard"), TIMEOUT)
         print("copied with Ctrl+C: %r" % copied)
         if copied != FIGURE:
             fail("Ctrl+C copied %r, not the selected figure %r" % (copied, FIGURE))
         # A selection in the field goes first: Ctrl+A selects the power.
-        xdotool("key", "ctrl+a", "ctrl+c")
+        session.xdotool("key", "ctrl+a", "ctrl+c")
         copied = wait_for("the field's text in the clipboard",
-                          lambda: selection(session, "clipboard") if selection(session, "clipboard") != FIGURE
+                          lambda: session.selection("clipboard") if session.selection("clipboard") != FIGURE
                           else None, TIMEOUT)
         print("copied with Ctrl+A, Ctrl+C: %r" % copied)
         if copied != POWER:
             fail("Ctrl+C with the power field's text selected copied %r, not %r" % (copied, POWER))
 
         # The context menu's first entry copies the whole figure, unpadded.
-        xdotool("mousemove", x + left + width // 2, row, "click", 3)
+        session.xdotool("mousemove", x + left + width // 2, row, "click", 3)
         time.sleep(0.5)
-        xdotool("mousemove_relative", "--", 20, 10, "click", 1)
-        copied = wait_for("the clipboard", lambda: selection(session, "clipboard") if selection(session, "clipboard")
+        session.xdotool("mousemove_relative", "--", 20, 10, "click", 1)
+        copied = wait_for("the clipboard", lambda: session.selection("clipboard") if session.selection("clipboard")
                           != POWER else None, TIMEOUT)
         print("copied from the context menu: %r" % copied)
         if copied != FIGURE:

@@ -37,17 +37,11 @@ CASES = [
 ]
 
 
-def selection(session, which):
-    found = subprocess.run(["xclip", "-display", session.display, "-o", "-selection", which],
-                           capture_output=True, text=True)
-    return found.stdout if found.returncode == 0 else None
-
-
 def expect(session, which, wanted, what):
     seen = {}
 
     def probe():
-        seen["text"] = selection(session, which)
+        seen["text"] = session.selection(which)
         return True if seen["text"] == wanted else None
     try:
         wait_for(what, probe, TIMEOUT)
@@ -81,23 +75,20 @@ def main():
         left, top, width, height = RESULT
         row = y + top + height // 2
 
-        def xdotool(*arguments):
-            session.run(["env", "DISPLAY=" + session.display, "xdotool"] + [str(a) for a in arguments])
-
         time.sleep(1)
         session.focus_window(window)
-        xdotool("key", "Num_Lock")
+        session.xdotool("key", "Num_Lock")
         leds = subprocess.run(["xset", "-display", session.display, "q"], capture_output=True, text=True).stdout
         if not re.search(r"Num Lock:\s+on", leds):
             fail("NumLock did not go on: %s" % leds)
         for what, keys, text, figure in CASES:
             print(what)
-            xdotool("key", SELECT_ALL, *keys)
-            xdotool("key", SELECT_ALL, COPY)
+            session.xdotool("key", SELECT_ALL, *keys)
+            session.xdotool("key", SELECT_ALL, COPY)
             expect(session, "clipboard", text, "the power field")
-            xdotool("mousemove", x + left + 1, row, "mousedown", 1)
-            xdotool("mousemove", x + left + width // 2, row)
-            xdotool("mousemove", x + left + width - 1, row, "mouseup", 1)
+            session.xdotool("mousemove", x + left + 1, row, "mousedown", 1)
+            session.xdotool("mousemove", x + left + width // 2, row)
+            session.xdotool("mousemove", x + left + width - 1, row, "mouseup", 1)
             expect(session, "primary", figure, "the range")
         if program.poll() is not None:
             fail("velmora ended with %d" % program.returncode)

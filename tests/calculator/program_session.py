@@ -177,6 +177,17 @@ class Session:
         if result.returncode != 0:
             fail("%s failed: %s" % (" ".join(argv), result.stderr.strip()))
 
+    def xdotool(self, *arguments):
+        """xdotool on the session's display: real pointer and key events."""
+        self.run(["env", "DISPLAY=" + self.display, "xdotool"] + [str(a) for a in arguments])
+
+    def selection(self, which):
+        """The text of the X selection named which ("primary", "clipboard"),
+        or None while nobody owns it."""
+        found = subprocess.run(["xclip", "-display", self.display, "-o", "-selection", which],
+                               capture_output=True, text=True)
+        return found.stdout if found.returncode == 0 else None
+
     def close_window(self, window):
         """Asks the window to close as the close button of a window manager
         does: with a WM_DELETE_WINDOW client message."""

@@ -127,7 +127,7 @@ class Compositor:
             return log.read()[-2000:]
 
     def xdotool(self, *arguments):
-        self.session.run(["env", "DISPLAY=" + self.session.display, "xdotool"] + list(arguments))
+        self.session.xdotool(*arguments)
 
     def keys(self, *keys):
         """Key strokes on the display's keyboard, to the focused window."""

@@ -9,6 +9,7 @@
 // Besides the arithmetic operators and comparisons, both backends give:
 //   MakeExtended(s, e)   the value s * 2^e, exact (a constant expression)
 //   ToDouble(x)          rounded to a 64-bit real, ties to even
+//   StoreDouble(out, x)  the same, written straight into out
 //   Abs(x), IsNaN(x)
 //   RoundToWhole(x)      the nearest whole number, ties to even
 //   TruncToWhole(x)      rounded toward zero to a whole number

@@ -31,6 +31,10 @@ constexpr long double MakeX87(std::uint64_t significand, int exponent) {
 }
 
 inline double ToDouble(long double x) { return static_cast<double>(x); }
+// The store that rounds, aimed at out: left to itself the compiler stores to
+// a scratch slot and copies through a register, two more trips through
+// memory on a chain of steps that each read the last one's result.
+inline void StoreDouble(double& out, long double x) { __asm__("fstpl %0" : "=m"(out) : "t"(x) : "st"); }
 inline long double Abs(long double x) { return __builtin_fabsl(x); }
 inline bool IsNaN(long double x) { return x != x; }
 

@@ -236,6 +236,7 @@ private:
 };
 
 inline double ToDouble(SoftExtended x) { return static_cast<double>(x); }
+inline void StoreDouble(double& out, SoftExtended x) { out = ToDouble(x); }
 inline SoftExtended Abs(SoftExtended x) { return SoftExtended::FromBits(x.signExponent() & 0x7FFF, x.significand()); }
 inline bool IsNaN(SoftExtended x) { return x.isNaN(); }
 SoftExtended RoundToWhole(SoftExtended x);
