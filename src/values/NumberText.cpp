@@ -313,7 +313,110 @@ std::string RealToText(double x) {
 
 namespace {
 
+// A positive value s * 2^(e - 63) of the extended format, s with its top bit
+// set, on which the text below repeats multiplications and divisions by ten
+// in integer arithmetic. Each step is rounded to 64 bits, ties to even, as
+// the same step in the extended format is, so the values met are the same.
+struct ScaledValue {
+    std::uint64_t s;
+    int e;
+};
+
+// Whether a < b, both normalised.
+inline bool Below(ScaledValue a, ScaledValue b) { return a.e < b.e || (a.e == b.e && a.s < b.s); }
+
+// v * 10. The 68-bit product drops 3 or 4 bits.
+inline void TimesTen(ScaledValue& v) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(v.s) * 10u;
+    const int shift = (p >> 67) != 0 ? 4 : 3;
+    std::uint64_t s = static_cast<std::uint64_t>(p >> shift);
+    const std::uint64_t rest = static_cast<std::uint64_t>(p) & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    v.e += shift;
+    if (rest > half || (rest == half && (s & 1u) != 0)) {
+        if (++s == 0) {
+            s = std::uint64_t{1} << 63;
+            ++v.e;
+        }
+    }
+    v.s = s;
+}
+
+// v / 10: the quotient of s * 2^64 by ten by long division in 32-bit
+// pieces, of which the top 64 bits are kept; the bits below and the
+// remainder decide the rounding.
+inline void OverTen(ScaledValue& v) {
+    std::uint64_t t = v.s >> 32;
+    const std::uint64_t q3 = t / 10;
+    t = ((t % 10) << 32) | (v.s & 0xFFFFFFFFu);
+    const std::uint64_t q2 = t / 10;
+    t = (t % 10) << 32;
+    const std::uint64_t q1 = t / 10;
+    t = (t % 10) << 32;
+    const std::uint64_t q0 = t / 10;
+    const bool inexact = t % 10 != 0;
+    const unsigned __int128 q = (static_cast<unsigned __int128>((q3 << 32) | q2) << 64) | ((q1 << 32) | q0);
+    // q lies in [2^123, 2^125).
+    const int shift = (q >> 124) != 0 ? 61 : 60;
+    std::uint64_t s = static_cast<std::uint64_t>(q >> shift);
+    const std::uint64_t rest = static_cast<std::uint64_t>(q) & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    v.e += shift - 64;
+    if (rest > half || (rest == half && (inexact || (s & 1u) != 0))) {
+        if (++s == 0) {
+            s = std::uint64_t{1} << 63;
+            ++v.e;
+        }
+    }
+    v.s = s;
+}
+
+// The nearest integer to v, ties to even, for 1 <= v < 2^63.
+inline std::uint64_t NearestInteger(ScaledValue v) {
+    const int shift = 63 - v.e;
+    if (shift == 0) return v.s;
+    std::uint64_t n = v.s >> shift;
+    const std::uint64_t rest = v.s & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (n & 1u) != 0)) ++n;
+    return n;
+}
+
+// |x| for a finite, non-zero x; a subnormal is normalised, as the extended
+// format holds it.
+inline ScaledValue Magnitude(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+        const int lead = __builtin_clzll(fraction);
+        return {fraction << lead, -1011 - lead};
+    }
+    return {(fraction | (std::uint64_t{1} << 52)) << 11, biased - 1023};
+}
+
+// n * 2^(63 - e) normalised, for an integer n that fits in 64 bits.
+constexpr ScaledValue Whole(std::uint64_t n, int e) { return {n << (63 - e), e}; }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The last 15 decimal digits of n, the first one left.
+inline void FifteenDigits(std::uint64_t n, char* digits) {
+    for (int i = 13; i >= 1; i -= 2) {
+        std::memcpy(digits + i, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    digits[0] = static_cast<char>('0' + n % 10);
+}
+
 // The text of RealToText written into `buffer` (room for 360 bytes); returns its end.
+// The digits are those of the extended value that multiplications by ten
+// (divisions for large values) bring to 5e12 .. 1e13, then up to at least
+// 1e14 when rounded to an integer, each step rounded to 64 bits.
 char* WriteRealText(double x, char* buffer) {
     if (x == 0.0) {
         *buffer = '0';
@@ -329,33 +432,30 @@ char* WriteRealText(double x, char* buffer) {
         return buffer + word.size();
     }
 
-    constexpr Extended kFiveE12 = MakeExtended(5000000000000ULL, 0);
-    constexpr Extended kE13 = MakeExtended(10000000000000ULL, 0);
-    Extended m = Abs(Extended(x));
+    constexpr ScaledValue kFiveE12 = Whole(5000000000000ULL, 42);
+    constexpr ScaledValue kE13 = Whole(10000000000000ULL, 43);
+    ScaledValue m = Magnitude(x);
     int n = 15;
-    if (m < kFiveE12) {
+    if (Below(m, kFiveE12)) {
         do {
-            m *= kTen;
+            TimesTen(m);
             --n;
-        } while (m < kFiveE12);
+        } while (Below(m, kFiveE12));
     } else {
-        while (m >= kE13) {
-            m /= kTen;
+        while (!Below(m, kE13)) {
+            OverTen(m);
             ++n;
         }
     }
     std::uint64_t digitsValue;
     for (;;) {
-        digitsValue = RoundEvenToInteger(m);
+        digitsValue = NearestInteger(m);
         if (digitsValue >= 100000000000000ull) break;
-        m *= kTen;
+        TimesTen(m);
         --n;
     }
     char digits[15];
-    for (int i = 14; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + digitsValue % 10);
-        digitsValue /= 10;
-    }
+    FifteenDigits(digitsValue, digits);
 
     // At most "-0." + 330 zeros + 15 digits, or "-" + 15 digits + 295 zeros.
     char* out = buffer;
