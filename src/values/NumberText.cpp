@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
+#include "values/DecimalPowers.h"
 #include "values/arithmetic/Extended.h"
 #include "values/FloatFault.h"
 
@@ -325,21 +327,21 @@ struct ScaledValue {
 // Whether a < b, both normalised.
 inline bool Below(ScaledValue a, ScaledValue b) { return a.e < b.e || (a.e == b.e && a.s < b.s); }
 
-// v * 10. The 68-bit product drops 3 or 4 bits.
+// v * 10. The 68-bit product drops 3 bits, or 4 from s * 10 >= 2^67 on;
+// adding half a unit less one, plus the last kept bit, rounds it to
+// nearest with ties to even.
 inline void TimesTen(ScaledValue& v) {
-    const unsigned __int128 p = static_cast<unsigned __int128>(v.s) * 10u;
-    const int shift = (p >> 67) != 0 ? 4 : 3;
-    std::uint64_t s = static_cast<std::uint64_t>(p >> shift);
-    const std::uint64_t rest = static_cast<std::uint64_t>(p) & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    v.e += shift;
-    if (rest > half || (rest == half && (s & 1u) != 0)) {
-        if (++s == 0) {
-            s = std::uint64_t{1} << 63;
-            ++v.e;
-        }
+    const unsigned shift = v.s > 0xCCCCCCCCCCCCCCCCULL ? 4 : 3;
+    unsigned __int128 p = static_cast<unsigned __int128>(v.s) * 10u;
+    const std::uint64_t last = static_cast<std::uint64_t>(p >> shift) & 1u;
+    p += ((std::uint64_t{1} << (shift - 1)) - 1) + last;
+    v.e += static_cast<int>(shift);
+    if ((p >> (64 + shift)) != 0) {  // rounded up to 2^64
+        v.s = std::uint64_t{1} << 63;
+        ++v.e;
+        return;
     }
-    v.s = s;
+    v.s = static_cast<std::uint64_t>(p >> shift);
 }
 
 // v / 10: the quotient of s * 2^64 by ten by long division in 32-bit
@@ -413,10 +415,97 @@ inline void FifteenDigits(std::uint64_t n, char* digits) {
     digits[0] = static_cast<char>('0' + n % 10);
 }
 
-// The text of RealToText written into `buffer` (room for 360 bytes); returns its end.
-// The digits are those of the extended value that multiplications by ten
-// (divisions for large values) bring to 5e12 .. 1e13, then up to at least
-// 1e14 when rounded to an integer, each step rounded to 64 bits.
+// The steps themselves: |x| multiplied by ten until it reaches 5e12, or
+// divided by ten while it is 1e13 or more, then multiplied by ten until it
+// rounds to an integer of at least 1e14: that integer, and 15 less the
+// number of multiplications (plus the divisions).
+void ExactDigits(double x, std::uint64_t& digitsValue, int& n) {
+    constexpr ScaledValue kFiveE12 = Whole(5000000000000ULL, 42);
+    constexpr ScaledValue kE13 = Whole(10000000000000ULL, 43);
+    ScaledValue m = Magnitude(x);
+    n = 15;
+    if (Below(m, kFiveE12)) {
+        do {
+            TimesTen(m);
+            --n;
+        } while (Below(m, kFiveE12));
+    } else {
+        while (!Below(m, kE13)) {
+            OverTen(m);
+            ++n;
+        }
+    }
+    for (;;) {
+        digitsValue = NearestInteger(m);
+        if (digitsValue >= 100000000000000ull) break;
+        TimesTen(m);
+        --n;
+    }
+}
+
+// floor(e * log10(2)) for |e| < 2600.
+inline int FloorLog10Pow2(int e) { return (e * 315653) >> 20; }
+
+// The same integer and count as ExactDigits, from one product of x and a
+// power of ten, where that is provably what the steps give; false where it
+// is too close to call. The steps are S roundings to 64 bits, each off by a
+// factor of at most 1 +- 2^-64; the product is off by at most one rounding
+// more (the power's) and a truncation below 2^-64. Below 2^50 all of it
+// stays under (S + 2) * 2^-14. So where the product lies further than that
+// from the halfway point between two integers, and from the bounds that end
+// the scaling loops, the steps round to the integer the product rounds to.
+//  - x < 5e12: the multiplications go on until the value rounds to 1e14 or
+//    more, so they number k, with x * 10^k in [1e14, 1e15).
+//  - x >= 5e12: j divisions leave the value below 1e13, and two
+//    multiplications bring it to [1e14, 1e15): k = 2 - j, S = j + 2.
+// Keeping x * 10^k within [1e14 + 1, 1e15 - 11] keeps every bound clear.
+bool QuickDigits(double x, std::uint64_t& digitsValue, int& n) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent, top;  // x = significand * 2^exponent, 2^top <= x < 2^(top + 1)
+    if (biased == 0) {
+        exponent = -1074;
+        top = 63 - __builtin_clzll(significand) - 1074;
+    } else {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+        top = biased - 1023;
+    }
+    constexpr std::uint64_t kLow = 100000000000000ULL + 1;
+    constexpr std::uint64_t kHigh = 1000000000000000ULL - 11;
+    int k = 14 - FloorLog10Pow2(top);
+    std::uint64_t whole = 0, fraction = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int index = k - kLeastDecimalPower;
+        if (attempt == 3 || index < 0 || index >= static_cast<int>(std::size(kDecimalPowers))) return false;
+        const DecimalPower& power = kDecimalPowers[index];
+        const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power.significand;
+        const int shift = -(exponent + power.exponent);  // x * 10^k ~ product / 2^shift
+        if (shift <= 0 || shift >= 128 || (product >> shift) >> 63 != 0) return false;
+        whole = static_cast<std::uint64_t>(product >> shift);
+        fraction = shift >= 64 ? static_cast<std::uint64_t>(product >> (shift - 64))
+                               : static_cast<std::uint64_t>(product) << (64 - shift);
+        if (whole >= kHigh + 11) --k;
+        else if (whole < kLow - 1) ++k;
+        else break;
+    }
+    if (whole < kLow || whole > kHigh) return false;
+    const bool small = x < 5e12;
+    if (small ? k < 2 : k > 2) return false;
+    const int steps = small ? k : 4 - k;
+    const std::uint64_t margin = static_cast<std::uint64_t>(steps + 4) << 50;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    const std::uint64_t distance = fraction >= kHalf ? fraction - kHalf : kHalf - fraction;
+    if (distance <= margin) return false;
+    digitsValue = whole + (fraction > kHalf ? 1 : 0);
+    n = 15 - k;
+    return true;
+}
+
+}  // namespace
+
 char* WriteRealText(double x, char* buffer) {
     if (x == 0.0) {
         *buffer = '0';
@@ -432,28 +521,10 @@ char* WriteRealText(double x, char* buffer) {
         return buffer + word.size();
     }
 
-    constexpr ScaledValue kFiveE12 = Whole(5000000000000ULL, 42);
-    constexpr ScaledValue kE13 = Whole(10000000000000ULL, 43);
-    ScaledValue m = Magnitude(x);
-    int n = 15;
-    if (Below(m, kFiveE12)) {
-        do {
-            TimesTen(m);
-            --n;
-        } while (Below(m, kFiveE12));
-    } else {
-        while (!Below(m, kE13)) {
-            OverTen(m);
-            ++n;
-        }
-    }
     std::uint64_t digitsValue;
-    for (;;) {
-        digitsValue = NearestInteger(m);
-        if (digitsValue >= 100000000000000ull) break;
-        TimesTen(m);
-        --n;
-    }
+    int n;
+    const double magnitude = std::fabs(x);
+    if (!QuickDigits(magnitude, digitsValue, n)) ExactDigits(magnitude, digitsValue, n);
     char digits[15];
     FifteenDigits(digitsValue, digits);
 
@@ -480,15 +551,13 @@ char* WriteRealText(double x, char* buffer) {
     return out;
 }
 
-}  // namespace
-
 void RealToText(double x, std::string& text) {
-    char buffer[360];
+    char buffer[kRealTextRoom];
     text.assign(buffer, WriteRealText(x, buffer));
 }
 
 void AppendRealText(double x, std::string& text) {
-    char buffer[360];
+    char buffer[kRealTextRoom];
     text.append(buffer, WriteRealText(x, buffer));
 }
 
