@@ -36,30 +36,45 @@ inline std::uint64_t LoadTail(const char* p, std::size_t count) {
 }  // namespace
 
 // One pass over the line, eight bytes at a time: the TABs it meets end the
-// fields, and whether a backslash or a byte above 127 came by is noted.
+// fields, and whether a backslash or a byte above 127 came by is noted. A
+// line that begins with the plain first field of the line before it and a
+// TAB, as the lines of one formula do, is scanned from that TAB on.
 const char* BatchLine::Parse(std::string_view line) {
     fields_.clear();
     const char* const data = line.data();
     const std::size_t size = line.size();
     std::uint64_t high = 0, backslashes = 0;
-    std::size_t start = 0;
-    const auto scan = [&](std::uint64_t w, std::size_t at) {
+    std::size_t start = 0, at = 0;
+    const std::size_t known = plainFirst_.size();
+    const bool sameFirst = size > known && data[known] == '\t' && std::memcmp(data, plainFirst_.data(), known) == 0;
+    if (sameFirst) {
+        fields_.emplace_back(data, known);
+        start = at = known + 1;
+    }
+    const auto scan = [&](std::uint64_t w, std::size_t from) {
         high |= w;
         backslashes |= ZeroBytes(w ^ kBackslashes);
         for (std::uint64_t tabs = ZeroBytes(w ^ kTabs); tabs != 0; tabs &= tabs - 1) {
-            const std::size_t tab = at + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
+            const std::size_t tab = from + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
             fields_.emplace_back(data + start, tab - start);
             start = tab + 1;
         }
     };
-    std::size_t at = 0;
     for (; size - at >= 8; at += 8) scan(LoadWord(data + at), at);
-    if (at < size) scan(LoadTail(data + at, size - at), at);
+    if (at < size) {
+        // The last bytes: the word that ends the line, less those already seen.
+        const std::size_t rest = size - at;
+        const std::uint64_t w = size >= 8 ? LoadWord(data + size - 8) >> (8 * (8 - rest)) : LoadTail(data + at, rest);
+        scan(w, at);
+    }
     fields_.emplace_back(data + start, size - start);
     ascii_ = (high & kHigh) == 0;
-    if (backslashes == 0) return nullptr;
-    fields_.clear();
-    return Resolve(line);
+    if (backslashes != 0) {
+        fields_.clear();
+        return Resolve(line);
+    }
+    if (!sameFirst && ascii_) plainFirst_.assign(fields_[0].data(), fields_[0].size());
+    return nullptr;
 }
 
 // A line with escapes: the fields are resolved into resolved_, whose

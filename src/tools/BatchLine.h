@@ -34,6 +34,9 @@ private:
     std::string resolved_;  // the fields of a line with escapes, one after another
     std::vector<std::size_t> ends_;  // where each of them ends in resolved_
     bool ascii_ = true;
+    // The first field of the last line that had neither escapes nor bytes
+    // above 127 (nor, then, in that field, a TAB).
+    std::string plainFirst_;
 };
 
 }  // namespace velmora

@@ -406,13 +406,19 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The last 15 decimal digits of n, the first one left.
+// Eight decimal digits of n < 10^8 at p, two at a time in 32-bit arithmetic.
+inline void EightDigits(std::uint32_t n, char* p) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    std::memcpy(p, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(p + 4, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(p + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The last 15 decimal digits of n at digits[1..15] (digits[0] is a spare 0).
 inline void FifteenDigits(std::uint64_t n, char* digits) {
-    for (int i = 13; i >= 1; i -= 2) {
-        std::memcpy(digits + i, kDigitPairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    digits[0] = static_cast<char>('0' + n % 10);
+    EightDigits(static_cast<std::uint32_t>(n / 100000000 % 10000000), digits);
+    EightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
 }
 
 // The steps themselves: |x| multiplied by ten until it reaches 5e12, or
@@ -525,26 +531,32 @@ char* WriteRealText(double x, char* buffer) {
     int n;
     const double magnitude = std::fabs(x);
     if (!QuickDigits(magnitude, digitsValue, n)) ExactDigits(magnitude, digitsValue, n);
-    char digits[15];
-    FifteenDigits(digitsValue, digits);
+    // The 15 digits from digits[0], and room for 16-byte copies of them.
+    char spare[32] = {};
+    FifteenDigits(digitsValue, spare);
+    const char* const digits = spare + 1;
 
-    // At most "-0." + 330 zeros + 15 digits, or "-" + 15 digits + 295 zeros.
+    // At most "-0." + 323 zeros + 15 digits, or "-" + 15 digits + 294 zeros;
+    // the copies of 16 bytes write one byte more than the digits need.
     char* out = buffer;
     if (x < 0) *out++ = '-';
     if (n >= 15) {
-        for (char c : digits) *out++ = c;
-        for (int i = 15; i < n; ++i) *out++ = '0';
-        return out;
+        std::memcpy(out, digits, 16);
+        std::memset(out + 15, '0', static_cast<std::size_t>(n - 15));
+        return out + n;
     }
     if (n > 0) {
-        for (int i = 0; i < n; ++i) *out++ = digits[i];
-        *out++ = '.';
-        for (int i = n; i < 15; ++i) *out++ = digits[i];
+        std::memcpy(out, digits, 16);
+        std::memcpy(out + n + 1, digits + n, 16);
+        out[n] = '.';
+        out += 16;
     } else {
         *out++ = '0';
         *out++ = '.';
-        for (int i = n; i < 0; ++i) *out++ = '0';
-        for (char c : digits) *out++ = c;
+        std::memset(out, '0', static_cast<std::size_t>(-n));
+        out += -n;
+        std::memcpy(out, digits, 16);
+        out += 15;
     }
     while (out[-1] == '0') --out;
     if (out[-1] == '.') --out;
