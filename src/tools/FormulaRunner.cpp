@@ -105,7 +105,8 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
             char buffer[16 + kRealTextRoom];
             if (prefix.size() > 16) throw std::logic_error("a result prefix of more than 16 bytes");
             std::memcpy(buffer, prefix.data(), prefix.size());
-            out->append(buffer, WriteRealText(v.RealValue, buffer + prefix.size()));
+            const char* const end = WriteRealText(v.RealValue, buffer + prefix.size());
+            out->append(buffer, static_cast<std::size_t>(end - buffer));
         } else {
             RealToText(v.RealValue, result_->text);
         }
