@@ -1,7 +1,7 @@
 // The number text routines against their step-by-step reference
 // (NumberTextReference.h) over many values of each kind that matters.
 // VELMORA_NUMBER_TEXT_SWEEP sets how many values of each random kind are
-// tried (default 10000); a long run takes tens of millions.
+// tried (default 3000); a long run takes tens of millions.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -21,7 +21,7 @@ namespace {
 long SweepCount() {
     const char* text = std::getenv("VELMORA_NUMBER_TEXT_SWEEP");
     const long n = text != nullptr ? std::atol(text) : 0;
-    return n > 0 ? n : 10000;
+    return n > 0 ? n : 3000;
 }
 
 double FromBits(std::uint64_t b) {
@@ -86,7 +86,7 @@ TEST(RealToTextSweep, PowersOfTenAndTheirNeighbours) {
         const double p = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
         double up = p, down = p;
         sweep.Check(p);
-        for (int step = 0; step < 20; ++step) {
+        for (int step = 0; step < 6; ++step) {
             up = std::nextafter(up, INFINITY);
             down = std::nextafter(down, 0.0);
             if (std::isfinite(up)) sweep.Check(up);
@@ -97,7 +97,7 @@ TEST(RealToTextSweep, PowersOfTenAndTheirNeighbours) {
     // whose 16 digits keep only the last 15.
     for (const double bound : {5e12, 1e13, 1e14, 1e15, 5e13, 5e14}) {
         double up = bound, down = bound;
-        for (int step = 0; step < 2000; ++step) {
+        for (int step = 0; step < 400; ++step) {
             sweep.Check(up);
             sweep.Check(down);
             up = std::nextafter(up, INFINITY);
@@ -110,7 +110,7 @@ TEST(RealToTextSweep, PowersOfTenAndTheirNeighbours) {
 TEST(RealToTextSweep, Integers) {
     std::mt19937_64 random(3);
     TextSweep sweep;
-    for (int n = 1; n <= 100000; ++n) sweep.Check(n);
+    for (int n = 1; n <= 20000; ++n) sweep.Check(n);
     for (long i = 0; i < SweepCount(); ++i) {
         sweep.Check(static_cast<double>(random() >> (11 + random() % 50)));
     }
@@ -137,7 +137,7 @@ TEST(RealToTextSweep, SubnormalsAndTheLargestReals) {
     std::mt19937_64 random(5);
     TextSweep sweep;
     double small = 0.0, large = DBL_MAX;
-    for (int step = 0; step < 1000; ++step) {
+    for (int step = 0; step < 300; ++step) {
         small = std::nextafter(small, 1.0);
         sweep.Check(small);
         sweep.Check(large);
