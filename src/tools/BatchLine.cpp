@@ -1,28 +1,80 @@
 #include "tools/BatchLine.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace velmora {
 
-const char* BatchLine::Parse(std::string_view line) {
-    fields_.clear();
-    if (std::memchr(line.data(), '\\', line.size()) == nullptr) {
-        Split(line);
-        return nullptr;
-    }
-    return Resolve(line);
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+constexpr std::uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5CULL;
+
+// The top bit of each byte of w that is zero, and of no other.
+inline std::uint64_t ZeroBytes(std::uint64_t w) { return ~(((w & kLow7) + kLow7) | w | kLow7); }
+
+// Eight bytes from p, the first one lowest.
+inline std::uint64_t LoadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
 }
 
-// A line without escapes: its fields are the runs between TABs.
-void BatchLine::Split(std::string_view line) {
-    const char* start = line.data();
-    const char* const end = start + line.size();
-    while (const void* tab = std::memchr(start, '\t', static_cast<std::size_t>(end - start))) {
-        const char* const at = static_cast<const char*>(tab);
-        fields_.emplace_back(start, static_cast<std::size_t>(at - start));
-        start = at + 1;
+// The last 1..7 bytes from p, zeros after them: a zero is neither TAB nor
+// backslash nor a high byte.
+inline std::uint64_t LoadTail(const char* p, std::size_t count) {
+    char bytes[8] = {};
+    std::memcpy(bytes, p, count);
+    return LoadWord(bytes);
+}
+
+}  // namespace
+
+// One pass over the line, eight bytes at a time: the TABs it meets end the
+// fields, and whether a backslash or a byte above 127 came by is noted. A
+// line that begins with the plain first field of the line before it and a
+// TAB, as the lines of one formula do, is scanned from that TAB on.
+const char* BatchLine::Parse(std::string_view line) {
+    fields_.clear();
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    std::uint64_t high = 0, backslashes = 0;
+    std::size_t start = 0, at = 0;
+    const std::size_t known = plainFirst_.size();
+    const bool sameFirst = size > known && data[known] == '\t' && std::memcmp(data, plainFirst_.data(), known) == 0;
+    if (sameFirst) {
+        fields_.emplace_back(data, known);
+        start = at = known + 1;
     }
-    fields_.emplace_back(start, static_cast<std::size_t>(end - start));
+    const auto scan = [&](std::uint64_t w, std::size_t from) {
+        high |= w;
+        backslashes |= ZeroBytes(w ^ kBackslashes);
+        for (std::uint64_t tabs = ZeroBytes(w ^ kTabs); tabs != 0; tabs &= tabs - 1) {
+            const std::size_t tab = from + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
+            fields_.emplace_back(data + start, tab - start);
+            start = tab + 1;
+        }
+    };
+    for (; size - at >= 8; at += 8) scan(LoadWord(data + at), at);
+    if (at < size) {
+        // The last bytes: the word that ends the line, less those already seen.
+        const std::size_t rest = size - at;
+        const std::uint64_t w = size >= 8 ? LoadWord(data + size - 8) >> (8 * (8 - rest)) : LoadTail(data + at, rest);
+        scan(w, at);
+    }
+    fields_.emplace_back(data + start, size - start);
+    ascii_ = (high & kHigh) == 0;
+    if (backslashes != 0) {
+        fields_.clear();
+        return Resolve(line);
+    }
+    if (!sameFirst && ascii_) plainFirst_.assign(fields_[0].data(), fields_[0].size());
+    return nullptr;
 }
 
 // A line with escapes: the fields are resolved into resolved_, whose

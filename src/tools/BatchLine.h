@@ -19,6 +19,8 @@ public:
     // Returns nullptr, or a message when the line is malformed: a backslash
     // followed by another byte or by nothing.
     const char* Parse(std::string_view line);
+    // Whether the line last parsed held bytes below 128 only.
+    bool Ascii() const { return ascii_; }
 
     std::size_t FieldCount() const { return fields_.size(); }
     std::string_view Field(std::size_t i) const { return fields_[i]; }
@@ -26,12 +28,15 @@ public:
     const std::string_view* Rest() const { return fields_.data() + 1; }
 
 private:
-    void Split(std::string_view line);
     const char* Resolve(std::string_view line);
 
     std::vector<std::string_view> fields_;
     std::string resolved_;  // the fields of a line with escapes, one after another
     std::vector<std::size_t> ends_;  // where each of them ends in resolved_
+    bool ascii_ = true;
+    // The first field of the last line that had neither escapes nor bytes
+    // above 127 (nor, then, in that field, a TAB).
+    std::string plainFirst_;
 };
 
 }  // namespace velmora

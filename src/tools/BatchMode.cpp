@@ -14,21 +14,6 @@
 namespace velmora {
 
 namespace {
-// ASCII text is the same in UTF-8 and cp1251 and needs no conversion.
-// Looks at eight bytes at a time.
-bool IsAscii(std::string_view s) {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    std::uint64_t bits = 0;
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        bits |= word;
-    }
-    for (; p < end; ++p) bits |= static_cast<unsigned char>(*p);
-    return (bits & 0x8080808080808080ULL) == 0;
-}
-
 // Exit status 3 for a failed read or write, with what failed and why.
 int Failure(std::string* failure, const char* what, int error) {
     if (failure != nullptr) *failure = std::string(what) + " failed: " + std::strerror(error);
@@ -52,6 +37,7 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
     std::string text;  // the line in cp1251
     CaseResult result;
     result.appendTo = &out.Buffer();
+    result.appendPrefix = "ok ";
 
     const auto usage = [&out](std::string_view message) {
         out.Append("usage ");
@@ -72,24 +58,26 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
             usage("line longer than 1048576 bytes");
             continue;
         }
-        // TAB and backslash are the same bytes in UTF-8 and cp1251, so the
-        // whole line is converted before it is split.
-        if (!IsAscii(line)) {
+        // ASCII text is the same in UTF-8 and cp1251 and needs no
+        // conversion. TAB and backslash are the same bytes in both, so a
+        // line with other bytes is converted whole and split again.
+        const char* message = fields.Parse(line);
+        if (!fields.Ascii()) {
             if (!Utf8ToCp1251(line, text)) {
                 usage("not UTF-8, or a character that Windows-1251 lacks");
                 continue;
             }
             line = text;
+            message = fields.Parse(line);
         }
-        if (const char* message = fields.Parse(line)) {
+        if (message != nullptr) {
             usage(message);
             continue;
         }
-        // A result goes straight into the output behind "ok "; number texts
-        // are ASCII, the same in cp1251 and UTF-8. Any other answer takes
-        // the "ok " back.
+        // A result goes straight into the output behind "ok " (the runner
+        // writes both); number texts are ASCII, the same in cp1251 and
+        // UTF-8. Any other answer leaves the line empty for its own words.
         const std::size_t lineStart = out.Size();
-        out.Append("ok ");
         try {
             runner.Run(fields.Field(0), fields.Rest(), fields.FieldCount() - 1, result);
         } catch (const std::length_error&) {

@@ -1,5 +1,6 @@
 #include "tools/FormulaRunner.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "links/EventLink.h"
@@ -32,21 +33,32 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
         element_->onError = MakeLink<&FormulaRunner::TakeError>(0, *this);
     }
     MathParse& e = *element_;
-    // The settings in the order a creator applies them. The argument count,
-    // the formula and FuncArg are what the element's compiled program rests
-    // on: while they stay, consecutive cases run the program of the first.
-    e.SetArgCount(static_cast<std::int32_t>(count));
-    if (linkedArgs_ > count) linkedArgs_ = count;  // the links beyond went with the arguments
+    // The settings, in the order a creator applies them, go to the element
+    // when they differ from what it has. The argument count, the formula and
+    // FuncArg are what its compiled program rests on: while they stay,
+    // consecutive cases run the program of the first. Default resets the
+    // result and error state, which is all a calculation keeps.
+    if (fresh || count != argCount_) {
+        e.SetArgCount(static_cast<std::int32_t>(count));
+        argCount_ = count;
+        if (linkedArgs_ > count) linkedArgs_ = count;  // the links beyond went with the arguments
+    }
     if (!formulaSet_ || formula != currentFormula_) {
         formulaSet_ = false;
         e.SetFormula(formula);  // may throw std::length_error
         currentFormula_.assign(formula.data(), formula.size());
         formulaSet_ = true;
     }
-    e.SetResultType(settings_.integer ? MathParse::rtInteger : MathParse::rtReal);
+    if (fresh || settings_.integer != appliedInteger_) {
+        e.SetResultType(settings_.integer ? MathParse::rtInteger : MathParse::rtReal);
+        appliedInteger_ = settings_.integer;
+    }
     if (fresh || !keepResult_) e.SetDefault(settings_.defaultResult);
-    e.SetAngleMode(settings_.degrees);
-    e.SetFuncArg(0);
+    if (fresh || settings_.degrees != appliedDegrees_) {
+        e.SetAngleMode(settings_.degrees);
+        appliedDegrees_ = settings_.degrees;
+    }
+    if (fresh) e.SetFuncArg(0);
     // The links stay with the element; only arguments it did not have yet
     // need theirs.
     for (std::size_t k = linkedArgs_ + 1; k <= count; ++k) {
@@ -87,9 +99,14 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     result_->value = AsReal(v);
     std::string* const out = result_->appendTo;
     if (!settings_.fixed && v.Kind == dtReal) {
-        // AsText, without a new string per case.
+        // AsText, without a new string per case: behind the prefix in one go.
         if (out != nullptr) {
-            AppendRealText(v.RealValue, *out);
+            const std::string_view prefix = result_->appendPrefix;
+            char buffer[16 + kRealTextRoom];
+            if (prefix.size() > 16) throw std::logic_error("a result prefix of more than 16 bytes");
+            std::memcpy(buffer, prefix.data(), prefix.size());
+            const char* const end = WriteRealText(v.RealValue, buffer + prefix.size());
+            out->append(buffer, static_cast<std::size_t>(end - buffer));
         } else {
             RealToText(v.RealValue, result_->text);
         }
@@ -97,6 +114,7 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     }
     std::string text = settings_.fixed ? RealToFixedText(result_->value, settings_.width, settings_.decimals) : AsText(v);
     if (out != nullptr) {
+        out->append(result_->appendPrefix.data(), result_->appendPrefix.size());
         *out += text;
     } else {
         result_->text = std::move(text);

@@ -34,6 +34,8 @@ struct CaseResult {
     // Ok: when set, the result text is appended here instead of being put
     // into `text`, which is then left alone.
     std::string* appendTo = nullptr;
+    // Ok: what goes into appendTo in front of the result text.
+    std::string_view appendPrefix;
     // Syntax, Calc: the offset of the failing token in the formula, which
     // counts characters, one cp1251 byte each.
     int offset = -1;
@@ -87,6 +89,9 @@ private:
     std::unique_ptr<MathParse> element_;
     bool formulaSet_ = false;  // element_ holds currentFormula_
     std::size_t linkedArgs_ = 0;  // Arg1..ArgN of element_ are linked to ArgText
+    std::size_t argCount_ = 0;    // the argument count element_ has
+    bool appliedDegrees_ = false;  // the angle mode and result type element_ has
+    bool appliedInteger_ = false;
     std::string currentFormula_;
     const std::string_view* args_ = nullptr;
     CaseResult* result_ = nullptr;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
+#include "values/DecimalPowers.h"
 #include "values/arithmetic/Extended.h"
 #include "values/FloatFault.h"
 
@@ -313,7 +315,203 @@ std::string RealToText(double x) {
 
 namespace {
 
-// The text of RealToText written into `buffer` (room for 360 bytes); returns its end.
+// A positive value s * 2^(e - 63) of the extended format, s with its top bit
+// set, on which the text below repeats multiplications and divisions by ten
+// in integer arithmetic. Each step is rounded to 64 bits, ties to even, as
+// the same step in the extended format is, so the values met are the same.
+struct ScaledValue {
+    std::uint64_t s;
+    int e;
+};
+
+// Whether a < b, both normalised.
+inline bool Below(ScaledValue a, ScaledValue b) { return a.e < b.e || (a.e == b.e && a.s < b.s); }
+
+// v * 10. The 68-bit product drops 3 bits, or 4 from s * 10 >= 2^67 on;
+// adding half a unit less one, plus the last kept bit, rounds it to
+// nearest with ties to even.
+inline void TimesTen(ScaledValue& v) {
+    const unsigned shift = v.s > 0xCCCCCCCCCCCCCCCCULL ? 4 : 3;
+    unsigned __int128 p = static_cast<unsigned __int128>(v.s) * 10u;
+    const std::uint64_t last = static_cast<std::uint64_t>(p >> shift) & 1u;
+    p += ((std::uint64_t{1} << (shift - 1)) - 1) + last;
+    v.e += static_cast<int>(shift);
+    if ((p >> (64 + shift)) != 0) {  // rounded up to 2^64
+        v.s = std::uint64_t{1} << 63;
+        ++v.e;
+        return;
+    }
+    v.s = static_cast<std::uint64_t>(p >> shift);
+}
+
+// v / 10: the quotient of s * 2^64 by ten by long division in 32-bit
+// pieces, of which the top 64 bits are kept; the bits below and the
+// remainder decide the rounding.
+inline void OverTen(ScaledValue& v) {
+    std::uint64_t t = v.s >> 32;
+    const std::uint64_t q3 = t / 10;
+    t = ((t % 10) << 32) | (v.s & 0xFFFFFFFFu);
+    const std::uint64_t q2 = t / 10;
+    t = (t % 10) << 32;
+    const std::uint64_t q1 = t / 10;
+    t = (t % 10) << 32;
+    const std::uint64_t q0 = t / 10;
+    const bool inexact = t % 10 != 0;
+    const unsigned __int128 q = (static_cast<unsigned __int128>((q3 << 32) | q2) << 64) | ((q1 << 32) | q0);
+    // q lies in [2^123, 2^125).
+    const int shift = (q >> 124) != 0 ? 61 : 60;
+    std::uint64_t s = static_cast<std::uint64_t>(q >> shift);
+    const std::uint64_t rest = static_cast<std::uint64_t>(q) & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    v.e += shift - 64;
+    if (rest > half || (rest == half && (inexact || (s & 1u) != 0))) {
+        if (++s == 0) {
+            s = std::uint64_t{1} << 63;
+            ++v.e;
+        }
+    }
+    v.s = s;
+}
+
+// The nearest integer to v, ties to even, for 1 <= v < 2^63.
+inline std::uint64_t NearestInteger(ScaledValue v) {
+    const int shift = 63 - v.e;
+    if (shift == 0) return v.s;
+    std::uint64_t n = v.s >> shift;
+    const std::uint64_t rest = v.s & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (n & 1u) != 0)) ++n;
+    return n;
+}
+
+// |x| for a finite, non-zero x; a subnormal is normalised, as the extended
+// format holds it.
+inline ScaledValue Magnitude(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+        const int lead = __builtin_clzll(fraction);
+        return {fraction << lead, -1011 - lead};
+    }
+    return {(fraction | (std::uint64_t{1} << 52)) << 11, biased - 1023};
+}
+
+// n * 2^(63 - e) normalised, for an integer n that fits in 64 bits.
+constexpr ScaledValue Whole(std::uint64_t n, int e) { return {n << (63 - e), e}; }
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Eight decimal digits of n < 10^8 at p, two at a time in 32-bit arithmetic.
+inline void EightDigits(std::uint32_t n, char* p) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    std::memcpy(p, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(p + 2, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(p + 4, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(p + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// The last 15 decimal digits of n at digits[1..15] (digits[0] is a spare 0).
+inline void FifteenDigits(std::uint64_t n, char* digits) {
+    EightDigits(static_cast<std::uint32_t>(n / 100000000 % 10000000), digits);
+    EightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
+}
+
+// The steps themselves: |x| multiplied by ten until it reaches 5e12, or
+// divided by ten while it is 1e13 or more, then multiplied by ten until it
+// rounds to an integer of at least 1e14: that integer, and 15 less the
+// number of multiplications (plus the divisions).
+void ExactDigits(double x, std::uint64_t& digitsValue, int& n) {
+    constexpr ScaledValue kFiveE12 = Whole(5000000000000ULL, 42);
+    constexpr ScaledValue kE13 = Whole(10000000000000ULL, 43);
+    ScaledValue m = Magnitude(x);
+    n = 15;
+    if (Below(m, kFiveE12)) {
+        do {
+            TimesTen(m);
+            --n;
+        } while (Below(m, kFiveE12));
+    } else {
+        while (!Below(m, kE13)) {
+            OverTen(m);
+            ++n;
+        }
+    }
+    for (;;) {
+        digitsValue = NearestInteger(m);
+        if (digitsValue >= 100000000000000ull) break;
+        TimesTen(m);
+        --n;
+    }
+}
+
+// floor(e * log10(2)) for |e| < 2600.
+inline int FloorLog10Pow2(int e) { return (e * 315653) >> 20; }
+
+// The same integer and count as ExactDigits, from one product of x and a
+// power of ten, where that is provably what the steps give; false where it
+// is too close to call. The steps are S roundings to 64 bits, each off by a
+// factor of at most 1 +- 2^-64; the product is off by at most one rounding
+// more (the power's) and a truncation below 2^-64. Below 2^50 all of it
+// stays under (S + 2) * 2^-14. So where the product lies further than that
+// from the halfway point between two integers, and from the bounds that end
+// the scaling loops, the steps round to the integer the product rounds to.
+//  - x < 5e12: the multiplications go on until the value rounds to 1e14 or
+//    more, so they number k, with x * 10^k in [1e14, 1e15).
+//  - x >= 5e12: j divisions leave the value below 1e13, and two
+//    multiplications bring it to [1e14, 1e15): k = 2 - j, S = j + 2.
+// Keeping x * 10^k within [1e14 + 1, 1e15 - 11] keeps every bound clear.
+bool QuickDigits(double x, std::uint64_t& digitsValue, int& n) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent, top;  // x = significand * 2^exponent, 2^top <= x < 2^(top + 1)
+    if (biased == 0) {
+        exponent = -1074;
+        top = 63 - __builtin_clzll(significand) - 1074;
+    } else {
+        significand |= std::uint64_t{1} << 52;
+        exponent = biased - 1075;
+        top = biased - 1023;
+    }
+    constexpr std::uint64_t kLow = 100000000000000ULL + 1;
+    constexpr std::uint64_t kHigh = 1000000000000000ULL - 11;
+    int k = 14 - FloorLog10Pow2(top);
+    std::uint64_t whole = 0, fraction = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int index = k - kLeastDecimalPower;
+        if (attempt == 3 || index < 0 || index >= static_cast<int>(std::size(kDecimalPowers))) return false;
+        const DecimalPower& power = kDecimalPowers[index];
+        const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power.significand;
+        const int shift = -(exponent + power.exponent);  // x * 10^k ~ product / 2^shift
+        if (shift <= 0 || shift >= 128 || (product >> shift) >> 63 != 0) return false;
+        whole = static_cast<std::uint64_t>(product >> shift);
+        fraction = shift >= 64 ? static_cast<std::uint64_t>(product >> (shift - 64))
+                               : static_cast<std::uint64_t>(product) << (64 - shift);
+        if (whole >= kHigh + 11) --k;
+        else if (whole < kLow - 1) ++k;
+        else break;
+    }
+    if (whole < kLow || whole > kHigh) return false;
+    const bool small = x < 5e12;
+    if (small ? k < 2 : k > 2) return false;
+    const int steps = small ? k : 4 - k;
+    const std::uint64_t margin = static_cast<std::uint64_t>(steps + 4) << 50;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    const std::uint64_t distance = fraction >= kHalf ? fraction - kHalf : kHalf - fraction;
+    if (distance <= margin) return false;
+    digitsValue = whole + (fraction > kHalf ? 1 : 0);
+    n = 15 - k;
+    return true;
+}
+
+}  // namespace
+
 char* WriteRealText(double x, char* buffer) {
     if (x == 0.0) {
         *buffer = '0';
@@ -329,66 +527,49 @@ char* WriteRealText(double x, char* buffer) {
         return buffer + word.size();
     }
 
-    constexpr Extended kFiveE12 = MakeExtended(5000000000000ULL, 0);
-    constexpr Extended kE13 = MakeExtended(10000000000000ULL, 0);
-    Extended m = Abs(Extended(x));
-    int n = 15;
-    if (m < kFiveE12) {
-        do {
-            m *= kTen;
-            --n;
-        } while (m < kFiveE12);
-    } else {
-        while (m >= kE13) {
-            m /= kTen;
-            ++n;
-        }
-    }
     std::uint64_t digitsValue;
-    for (;;) {
-        digitsValue = RoundEvenToInteger(m);
-        if (digitsValue >= 100000000000000ull) break;
-        m *= kTen;
-        --n;
-    }
-    char digits[15];
-    for (int i = 14; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + digitsValue % 10);
-        digitsValue /= 10;
-    }
+    int n;
+    const double magnitude = std::fabs(x);
+    if (!QuickDigits(magnitude, digitsValue, n)) ExactDigits(magnitude, digitsValue, n);
+    // The 15 digits from digits[0], and room for 16-byte copies of them.
+    char spare[32] = {};
+    FifteenDigits(digitsValue, spare);
+    const char* const digits = spare + 1;
 
-    // At most "-0." + 330 zeros + 15 digits, or "-" + 15 digits + 295 zeros.
+    // At most "-0." + 323 zeros + 15 digits, or "-" + 15 digits + 294 zeros;
+    // the copies of 16 bytes write one byte more than the digits need.
     char* out = buffer;
     if (x < 0) *out++ = '-';
     if (n >= 15) {
-        for (char c : digits) *out++ = c;
-        for (int i = 15; i < n; ++i) *out++ = '0';
-        return out;
+        std::memcpy(out, digits, 16);
+        std::memset(out + 15, '0', static_cast<std::size_t>(n - 15));
+        return out + n;
     }
     if (n > 0) {
-        for (int i = 0; i < n; ++i) *out++ = digits[i];
-        *out++ = '.';
-        for (int i = n; i < 15; ++i) *out++ = digits[i];
+        std::memcpy(out, digits, 16);
+        std::memcpy(out + n + 1, digits + n, 16);
+        out[n] = '.';
+        out += 16;
     } else {
         *out++ = '0';
         *out++ = '.';
-        for (int i = n; i < 0; ++i) *out++ = '0';
-        for (char c : digits) *out++ = c;
+        std::memset(out, '0', static_cast<std::size_t>(-n));
+        out += -n;
+        std::memcpy(out, digits, 16);
+        out += 15;
     }
     while (out[-1] == '0') --out;
     if (out[-1] == '.') --out;
     return out;
 }
 
-}  // namespace
-
 void RealToText(double x, std::string& text) {
-    char buffer[360];
+    char buffer[kRealTextRoom];
     text.assign(buffer, WriteRealText(x, buffer));
 }
 
 void AppendRealText(double x, std::string& text) {
-    char buffer[360];
+    char buffer[kRealTextRoom];
     text.append(buffer, WriteRealText(x, buffer));
 }
 

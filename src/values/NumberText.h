@@ -4,6 +4,7 @@
 // (values/Extended.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ std::string RealToText(double x);
 void RealToText(double x, std::string& text);
 // The same text, appended to `text`.
 void AppendRealText(double x, std::string& text);
+// The most characters of that text: "-0." + 323 zeros + 15 digits, or
+// "-" + 15 digits + 294 zeros, with room to spare.
+constexpr std::size_t kRealTextRoom = 360;
+// The same text written into `buffer` (kRealTextRoom bytes); returns its end.
+char* WriteRealText(double x, char* buffer);
 // Fixed-point with P decimals, left-filled with spaces to at least W
 // characters; scientific form for magnitudes of about 1e36 and more.
 std::string RealToFixedText(double x, int width, int decimals);

@@ -70,5 +70,46 @@ TEST(BatchLine, FewerFieldsThanTheLineBeforeLeaveNoStaleText) {
     EXPECT_EQ(line.Field(1), "x");
 }
 
+// Lines in a row that share, or nearly share, the first field of the line
+// before: the rest of each is still split, checked for escapes and for
+// bytes above 127, whichever way the line begins.
+TEST(BatchLine, LinesThatRepeatTheFirstFieldAreReadWhole) {
+    const struct {
+        std::string line;
+        std::vector<std::string> fields;  // empty when the line is malformed
+        bool ascii;
+    } rows[] = {
+        {"10^(%1)/2\\q\t1", {}, true},
+        {"10^(%1)/2\t\\", {}, true},
+        {"10^(%1)/2\t1\t2", {"10^(%1)/2", "1", "2"}, true},
+        {"10^(%1)/2\t-90", {"10^(%1)/2", "-90"}, true},
+        {"10^(%1)/2", {"10^(%1)/2"}, true},
+        {"10^(%1)/2\t", {"10^(%1)/2", ""}, true},
+        {"10^(%1)/2x\t5", {"10^(%1)/2x", "5"}, true},
+        {"10^(%1)/2\t5\t\\q", {}, true},
+        {"10^(%1)/2\t5\t\\t", {"10^(%1)/2", "5", "\t"}, true},
+        {"10^(%1)/2\t\xC4\xE0", {"10^(%1)/2", "\xC4\xE0"}, false},
+        {"10^(%1)/2\t12345678901234567\t8", {"10^(%1)/2", "12345678901234567", "8"}, true},
+        {"10^(%1)\t1", {"10^(%1)", "1"}, true},
+        {"\t1", {"", "1"}, true},
+        {"\t\t", {"", "", ""}, true},
+        {"1", {"1"}, true},
+        {"1\t\x80", {"1", "\x80"}, false},
+    };
+    BatchLine line;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const char* error = line.Parse(row.line);
+        EXPECT_EQ(line.Ascii(), row.ascii);
+        if (row.fields.empty()) {
+            EXPECT_NE(error, nullptr);
+            continue;
+        }
+        ASSERT_EQ(error, nullptr) << error;
+        ASSERT_EQ(line.FieldCount(), row.fields.size());
+        for (std::size_t i = 0; i < row.fields.size(); ++i) EXPECT_EQ(line.Field(i), row.fields[i]);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

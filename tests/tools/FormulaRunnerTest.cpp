@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "links/EventLink.h"
@@ -50,6 +51,58 @@ TEST(FormulaRunner, WithoutKeepResultEveryCaseStartsFromTheDefault) {
     runner.Run("2+3", nullptr, 0, result);
     runner.Run("%0", nullptr, 0, result);
     EXPECT_EQ(result.text, "7");
+}
+
+// One element serves consecutive cases of one formula: a setting or an
+// argument count that changes between them still reaches the calculation.
+TEST(FormulaRunner, SettingsChangedBetweenCasesOfOneFormulaApply) {
+    ActivateLinks();
+    const struct {
+        const char* formula;
+        std::vector<std::string_view> args;
+        bool degrees;
+        bool integer;
+        const char* answer;
+    } rows[] = {
+        {"sin(%1)", {"90"}, true, false, "1"},
+        {"sin(%1)", {"90"}, false, false, "0.893996663600558"},
+        {"sin(%1)", {"90"}, true, false, "1"},
+        {"%1/4", {"10"}, false, true, "2"},
+        {"%1/4", {"10"}, false, false, "2.5"},
+        {"%1/4", {"10", "2"}, false, true, "2"},
+        {"%1/4", {"10", "2"}, false, false, "2.5"},
+        {"%1/4", {}, false, false, "1:1"},
+        {"%1/4", {"6"}, false, false, "1.5"},
+    };
+    FormulaRunner runner(EvalSettings{});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.formula) + " " + std::to_string(row.args.size()));
+        runner.Settings().degrees = row.degrees;
+        runner.Settings().integer = row.integer;
+        CaseResult result;
+        runner.Run(row.formula, row.args.data(), row.args.size(), result);
+        EXPECT_EQ(result.kind == CaseKind::Ok ? result.text : std::string(result.Position()), row.answer);
+    }
+}
+
+// With appendTo, a result goes there behind the prefix; an error leaves it.
+TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
+    ActivateLinks();
+    EvalSettings settings;
+    FormulaRunner runner(settings);
+    std::string out = "a\n";
+    CaseResult result;
+    result.appendTo = &out;
+    result.appendPrefix = "ok ";
+    runner.Run("1/8", nullptr, 0, result);
+    runner.Run("1/0", nullptr, 0, result);
+    EXPECT_EQ(result.kind, CaseKind::Calc);
+    runner.Run("-1/3", nullptr, 0, result);
+    runner.Settings().fixed = true;
+    runner.Settings().width = 6;
+    runner.Settings().decimals = 2;
+    runner.Run("2/3", nullptr, 0, result);
+    EXPECT_EQ(out, "a\nok 0.125ok -0.333333333333333ok   0.67");
 }
 
 TEST(FormulaRunner, ErrorOffsetAndMessage) {
