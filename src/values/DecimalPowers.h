@@ -1,7 +1,7 @@
 // 10^k for k = kLeastDecimalPower .. kLeastDecimalPower + 632, each as a
 // 64-bit significand with its top bit set and a binary exponent:
 // 10^k ~ significand * 2^exponent, the significand rounded to nearest
-// (ties to even). They were computed offline with exact rational
+// (ties to even). Made by scripts/make-decimal-powers.py with exact rational
 // arithmetic; 10^0 .. 10^27 are exact. The range is what writing a 64-bit
 // real with 15 digits needs: from 10^-294 for the largest one to 10^338
 // for the smallest subnormal.
