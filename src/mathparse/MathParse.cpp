@@ -44,7 +44,7 @@ bool FitsInt64(double x) { return RoundsIntoInt64(Extended(x)); }
 namespace mathparse {
 
 void Engine::run() {
-    std::fill(marks.begin(), marks.end(), 0);
+    forgetArguments();
     if (errorIndex != -1) result = defaultResult;
     errorIndex = -1;
     running = true;
@@ -64,38 +64,38 @@ void Engine::run() {
     running = false;
 }
 
-// What ReadValue answers for `link` with the last calc value and no default,
-// in the reused record: the linked answer unless it is dtNoData, else the
-// head of the last calc value, which the read consumes.
-// Inlined into the one routine that calls it: a read is the commonest call
-// out of a calculation.
-[[gnu::always_inline]] inline const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
-    // Cleared as a new record would be; the text keeps its storage.
-    answer.Kind = dtNull;
-    answer.IntValue = 0;
-    if (!answer.TextValue.empty()) answer.TextValue.clear();
-    answer.RealValue = 0.0;
-    answer.ContinueWith = nullptr;
-    answer.Next = nullptr;
-    answer.Items = nullptr;
-    answer.Cells = nullptr;
+// What ReadValue answers for the argument's link with the last calc value
+// and no default, read into the reused record: the linked answer unless it
+// is dtNoData, else the head of the last calc value, which the read
+// consumes. A real answer, the common one, is taken here; every other goes
+// out of line.
+double Engine::readArgument(std::size_t i, std::int16_t pos) {
+    const EventLink& link = links[i];
     if (link.Linked()) {
+        clearAnswer();
         AskLink(link, answer);
         checkReentry(pos);
+        if (__builtin_expect(answer.Kind == dtReal, 1)) {
+            marks[i] = calculation;
+            return cache[i] = answer.RealValue;
+        }
         answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return answer;
+        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
     }
+    return readFallback(i, pos);
+}
+
+[[gnu::noinline]] double Engine::readFallback(std::size_t i, std::int16_t pos) {
     // The arriving value is copied when a read first needs it.
     if (arriving != nullptr) {
         lastCalc = *arriving;
         arriving = nullptr;
     }
     answer = ReadValue(lastCalc, EventLink{});
-    return answer;
+    return convertAnswer(i, pos);
 }
 
-void Engine::readArgument(std::size_t i, std::int16_t pos) {
-    const TData& answer = readArgument(links[i], pos);
+[[gnu::noinline]] double Engine::convertAnswer(std::size_t i, std::int16_t pos) {
     if (answer.Kind == dtReal) {
         cache[i] = answer.RealValue;
     } else {
@@ -105,7 +105,8 @@ void Engine::readArgument(std::size_t i, std::int16_t pos) {
         }
         cache[i] = AsReal(answer);
     }
-    marks[i] = 1;
+    marks[i] = calculation;
+    return cache[i];
 }
 
 }  // namespace mathparse
