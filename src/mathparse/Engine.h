@@ -110,7 +110,7 @@ private:
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
     // Reads argument i + 1 into its cache entry, marks it read and answers it.
-    double readArgument(std::size_t i, std::int16_t pos);
+    inline double readArgument(std::size_t i, std::int16_t pos);
     // The rest of a read that has no real answer from the link: the last
     // calc value when the link answered dtNoData or is unlinked, and the
     // conversion of whatever was answered.
@@ -128,5 +128,27 @@ private:
         answer.Cells = nullptr;
     }
 };
+
+// What ReadValue answers for the argument's link with the last calc value
+// and no default, read into the reused record: the linked answer unless it
+// is dtNoData, else the head of the last calc value, which the read
+// consumes. A real answer, the common one, is taken here, inlined into the
+// steps that read, so that such a read costs little more than the link's
+// call; every other answer goes out of line.
+[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, std::int16_t pos) {
+    const EventLink& link = links[i];
+    if (link.Linked()) {
+        clearAnswer();
+        AskLink(link, answer);
+        checkReentry(pos);
+        if (__builtin_expect(answer.Kind == dtReal, 1)) {
+            marks[i] = calculation;
+            return cache[i] = answer.RealValue;
+        }
+        answer.Next = nullptr;
+        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
+    }
+    return readFallback(i, pos);
+}
 
 }  // namespace velmora::mathparse

@@ -64,27 +64,6 @@ void Engine::run() {
     running = false;
 }
 
-// What ReadValue answers for the argument's link with the last calc value
-// and no default, read into the reused record: the linked answer unless it
-// is dtNoData, else the head of the last calc value, which the read
-// consumes. A real answer, the common one, is taken here; every other goes
-// out of line.
-double Engine::readArgument(std::size_t i, std::int16_t pos) {
-    const EventLink& link = links[i];
-    if (link.Linked()) {
-        clearAnswer();
-        AskLink(link, answer);
-        checkReentry(pos);
-        if (__builtin_expect(answer.Kind == dtReal, 1)) {
-            marks[i] = calculation;
-            return cache[i] = answer.RealValue;
-        }
-        answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
-    }
-    return readFallback(i, pos);
-}
-
 [[gnu::noinline]] double Engine::readFallback(std::size_t i, std::int16_t pos) {
     // The arriving value is copied when a read first needs it.
     if (arriving != nullptr) {
