@@ -39,6 +39,12 @@ std::int32_t LowBits(std::int64_t n) { return static_cast<std::int32_t>(static_c
 
 bool FitsInt64(double x) { return RoundsIntoInt64(Extended(x)); }
 
+// Out of line, so that setting a formula does not make room for the message.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseLength(std::size_t length) {
+    throw std::length_error("MathParse: the formula is " + std::to_string(length) + " bytes long; at most " +
+                            std::to_string(MathParse::kMaxFormulaLength) + " bytes are allowed");
+}
+
 }  // namespace
 
 namespace mathparse {
@@ -108,11 +114,7 @@ void MathParse::SetArgCount(std::int32_t n) {
 
 void MathParse::SetFormula(std::string_view text) {
     Engine& e = *engine_;
-    if (text.size() > kMaxFormulaLength) {
-        throw std::length_error("MathParse: the formula is " + std::to_string(text.size()) +
-                                " bytes long; at most " + std::to_string(kMaxFormulaLength) +
-                                " bytes are allowed");
-    }
+    if (text.size() > kMaxFormulaLength) RefuseLength(text.size());
     if (e.running) throw std::logic_error("MathParse: formula changed during a calculation");
     e.tok.SetFormula(text);
     e.program.valid = false;
