@@ -3,7 +3,7 @@
 namespace velmora {
 
 namespace {
-bool linksActive = false;
+using detail::linksActive;
 
 // The incoming event value is used up: it becomes its successor, or dtNull.
 void Consume(TData& incoming) {
@@ -24,7 +24,6 @@ void Mark(TData& v, const EventLink& link) {
 
 void ActivateLinks() { linksActive = true; }
 void DeactivateLinks() { linksActive = false; }
-bool LinksActive() { return linksActive; }
 
 void Fire(const EventLink& link, TData& v) {
     if (!linksActive) return;
@@ -88,10 +87,6 @@ void PassOnText(TData& v, const EventLink& link, std::string_view s) {
     v.TextValue.assign(s.data(), s.size());
     v.Next = nullptr;
     Mark(v, link);
-}
-
-void AskLink(const EventLink& link, TData& answer) {
-    if (linksActive && link.Linked()) link.routine(link.Target, answer, link.Index);
 }
 
 TData ReadValue(TData& incoming, const EventLink& link, const TData* deflt) {

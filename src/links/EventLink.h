@@ -49,7 +49,12 @@ EventLink MakeLink(std::uint16_t index, T& target) {
 // torn down, and by tests that build several networks in one process).
 void ActivateLinks();
 void DeactivateLinks();
-bool LinksActive();
+namespace detail {
+// Whether links are active; set only by ActivateLinks and DeactivateLinks.
+// Inline, so that a read asks one byte rather than calling out.
+inline bool linksActive = false;
+}  // namespace detail
+inline bool LinksActive() { return detail::linksActive; }
 
 // Fires `link` with v itself; each input along the chain may hand the event
 // on (PassOn...), and the loop here delivers it, so the stack stays flat.
@@ -67,7 +72,10 @@ void PassOnReal(TData& v, const EventLink& link, double x);
 void PassOnText(TData& v, const EventLink& link, std::string_view s);
 
 // Asks the data output behind `link` with `answer` (nothing when inert or unlinked).
-void AskLink(const EventLink& link, TData& answer);
+// Inline: it is the call out of every argument read.
+inline void AskLink(const EventLink& link, TData& answer) {
+    if (detail::linksActive && link.Linked()) link.routine(link.Target, answer, link.Index);
+}
 
 // Data reads with their fallbacks: the linked answer (unless dtNoData), else
 // the default when given and not null/zero/empty, else the incoming event

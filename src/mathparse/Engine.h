@@ -3,6 +3,7 @@
 // that runs it, and the argument access. Internal to the engine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,11 @@ public:
     // neither builds nor destroys one.
     TData answer;
     std::vector<double> cache;
-    std::vector<std::uint8_t> marks;
+    // Argument i + 1 has been read in this calculation when marks[i] holds
+    // its number, `calculation`: a new calculation counts one up instead of
+    // clearing the marks.
+    std::vector<std::uint32_t> marks;
+    std::uint32_t calculation = 0;
     std::vector<EventLink> links;
     bool running = false;
     // calc arrived while a calculation ran (through an element that answers
@@ -78,8 +83,16 @@ public:
     // calculation; a failure is reported at `pos`.
     double argumentValue(std::int32_t k, std::int16_t pos) {
         const std::size_t i = static_cast<std::size_t>(k) - 1;
-        if (marks[i] == 0) readArgument(i, pos);
-        return cache[i];
+        if (marks[i] == calculation) return cache[i];
+        return readArgument(i, pos);
+    }
+
+    // Starts a calculation in which no argument has been read yet.
+    void forgetArguments() {
+        if (++calculation == 0) {
+            std::fill(marks.begin(), marks.end(), 0);
+            calculation = 1;
+        }
     }
 
     // After every call out of the engine (a read through a link, a provider):
@@ -96,9 +109,46 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    const TData& readArgument(const EventLink& link, std::int16_t pos);
-    // Reads argument i + 1 into its cache entry and marks it read.
-    void readArgument(std::size_t i, std::int16_t pos);
+    // Reads argument i + 1 into its cache entry, marks it read and answers it.
+    inline double readArgument(std::size_t i, std::int16_t pos);
+    // The rest of a read that has no real answer from the link: the last
+    // calc value when the link answered dtNoData or is unlinked, and the
+    // conversion of whatever was answered.
+    double readFallback(std::size_t i, std::int16_t pos);
+    double convertAnswer(std::size_t i, std::int16_t pos);
+    // Makes `answer` as a new record is; its text keeps its storage.
+    void clearAnswer() {
+        answer.Kind = dtNull;
+        answer.IntValue = 0;
+        if (!answer.TextValue.empty()) answer.TextValue.clear();
+        answer.RealValue = 0.0;
+        answer.ContinueWith = nullptr;
+        answer.Next = nullptr;
+        answer.Items = nullptr;
+        answer.Cells = nullptr;
+    }
 };
+
+// What ReadValue answers for the argument's link with the last calc value
+// and no default, read into the reused record: the linked answer unless it
+// is dtNoData, else the head of the last calc value, which the read
+// consumes. A real answer, the common one, is taken here, inlined into the
+// steps that read, so that such a read costs little more than the link's
+// call; every other answer goes out of line.
+[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, std::int16_t pos) {
+    const EventLink& link = links[i];
+    if (link.Linked()) {
+        clearAnswer();
+        AskLink(link, answer);
+        checkReentry(pos);
+        if (__builtin_expect(answer.Kind == dtReal, 1)) {
+            marks[i] = calculation;
+            return cache[i] = answer.RealValue;
+        }
+        answer.Next = nullptr;
+        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
+    }
+    return readFallback(i, pos);
+}
 
 }  // namespace velmora::mathparse

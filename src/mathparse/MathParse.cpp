@@ -39,12 +39,18 @@ std::int32_t LowBits(std::int64_t n) { return static_cast<std::int32_t>(static_c
 
 bool FitsInt64(double x) { return RoundsIntoInt64(Extended(x)); }
 
+// Out of line, so that setting a formula does not make room for the message.
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseLength(std::size_t length) {
+    throw std::length_error("MathParse: the formula is " + std::to_string(length) + " bytes long; at most " +
+                            std::to_string(MathParse::kMaxFormulaLength) + " bytes are allowed");
+}
+
 }  // namespace
 
 namespace mathparse {
 
 void Engine::run() {
-    std::fill(marks.begin(), marks.end(), 0);
+    forgetArguments();
     if (errorIndex != -1) result = defaultResult;
     errorIndex = -1;
     running = true;
@@ -64,38 +70,17 @@ void Engine::run() {
     running = false;
 }
 
-// What ReadValue answers for `link` with the last calc value and no default,
-// in the reused record: the linked answer unless it is dtNoData, else the
-// head of the last calc value, which the read consumes.
-// Inlined into the one routine that calls it: a read is the commonest call
-// out of a calculation.
-[[gnu::always_inline]] inline const TData& Engine::readArgument(const EventLink& link, std::int16_t pos) {
-    // Cleared as a new record would be; the text keeps its storage.
-    answer.Kind = dtNull;
-    answer.IntValue = 0;
-    if (!answer.TextValue.empty()) answer.TextValue.clear();
-    answer.RealValue = 0.0;
-    answer.ContinueWith = nullptr;
-    answer.Next = nullptr;
-    answer.Items = nullptr;
-    answer.Cells = nullptr;
-    if (link.Linked()) {
-        AskLink(link, answer);
-        checkReentry(pos);
-        answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return answer;
-    }
+[[gnu::noinline]] double Engine::readFallback(std::size_t i, std::int16_t pos) {
     // The arriving value is copied when a read first needs it.
     if (arriving != nullptr) {
         lastCalc = *arriving;
         arriving = nullptr;
     }
     answer = ReadValue(lastCalc, EventLink{});
-    return answer;
+    return convertAnswer(i, pos);
 }
 
-void Engine::readArgument(std::size_t i, std::int16_t pos) {
-    const TData& answer = readArgument(links[i], pos);
+[[gnu::noinline]] double Engine::convertAnswer(std::size_t i, std::int16_t pos) {
     if (answer.Kind == dtReal) {
         cache[i] = answer.RealValue;
     } else {
@@ -105,7 +90,8 @@ void Engine::readArgument(std::size_t i, std::int16_t pos) {
         }
         cache[i] = AsReal(answer);
     }
-    marks[i] = 1;
+    marks[i] = calculation;
+    return cache[i];
 }
 
 }  // namespace mathparse
@@ -128,11 +114,7 @@ void MathParse::SetArgCount(std::int32_t n) {
 
 void MathParse::SetFormula(std::string_view text) {
     Engine& e = *engine_;
-    if (text.size() > kMaxFormulaLength) {
-        throw std::length_error("MathParse: the formula is " + std::to_string(text.size()) +
-                                " bytes long; at most " + std::to_string(kMaxFormulaLength) +
-                                " bytes are allowed");
-    }
+    if (text.size() > kMaxFormulaLength) RefuseLength(text.size());
     if (e.running) throw std::logic_error("MathParse: formula changed during a calculation");
     e.tok.SetFormula(text);
     e.program.valid = false;

@@ -1,6 +1,7 @@
 #include "mathparse/Tokenizer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmora::mathparse {
@@ -95,16 +96,22 @@ Tokenizer::Tokenizer() { SetFormula({}); }
 
 void Tokenizer::SetFormula(std::string_view formula) {
     if (formula.size() > kMaxLength) throw std::length_error("formula too long for 16-bit positions");
-    formula_.clear();
-    formula_.append(formula.data(), formula.size());
-    formula_.push_back(kEndMarker);
-    // Folding never grows a token beyond the formula, so it never allocates later.
-    folded_.reserve(formula_.size());
+    const std::size_t size = formula.size() + 1;
+    if (size > capacity_) {
+        text_ = std::make_unique<char[]>(size);
+        capacity_ = size;
+        // Folding never grows a token beyond the formula, so it never allocates later.
+        folded_.reserve(size);
+    }
+    // memmove: the text may be this formula's own (Formula() set again).
+    if (!formula.empty()) std::memmove(text_.get(), formula.data(), formula.size());
+    text_[formula.size()] = kEndMarker;
+    size_ = size;
     kind = tkNone;
     op = opNone;
     first_ = nullptr;
-    at_ = formula_.data();
-    cursor_ = formula_.data();
+    at_ = text_.get();
+    cursor_ = text_.get();
 }
 
 std::string_view Tokenizer::text() {
@@ -225,14 +232,14 @@ void Tokenizer::otherToken(const char* p, unsigned s) {
 std::string Tokenizer::lineColumn(std::int32_t offset) const {
     std::int32_t line = 1;
     std::int32_t column = 1;
-    const auto size = static_cast<std::int32_t>(formula_.size());
+    const auto size = static_cast<std::int32_t>(size_);
     const std::int32_t end = std::min(offset, size);
     for (std::int32_t i = 0; i < end;) {
-        if (formula_[i] == '\r') {
+        if (text_[i] == '\r') {
             ++line;
             column = 1;
             ++i;
-            if (i < size && formula_[i] == '\n') ++i;
+            if (i < size && text_[i] == '\n') ++i;
         } else {
             ++column;
             ++i;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -118,9 +119,9 @@ public:
     // std::length_error for a text longer than kMaxLength.
     void SetFormula(std::string_view formula);
     // The formula without its end marker.
-    std::string_view Formula() const { return {formula_.data(), formula_.size() - 1}; }
+    std::string_view Formula() const { return {text_.get(), size_ - 1}; }
     // Puts the cursor on the first byte; the next nextToken reads the first token.
-    void Restart() { cursor_ = formula_.data(); }
+    void Restart() { cursor_ = text_.get(); }
 
     // Reads the token at the cursor and makes it the current token. The
     // commonest tokens, a one-byte symbol, a plain integer and an argument,
@@ -172,12 +173,12 @@ public:
 
     // 0-based offset of the token's first byte; -1 when there is no token.
     std::int16_t start() const {
-        return first_ == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(first_ - formula_.data());
+        return first_ == nullptr ? std::int16_t{-1} : static_cast<std::int16_t>(first_ - text_.get());
     }
     // start() while there is a current token.
-    std::int16_t offset() const { return static_cast<std::int16_t>(first_ - formula_.data()); }
+    std::int16_t offset() const { return static_cast<std::int16_t>(first_ - text_.get()); }
     // Whether the token is the end marker of the formula.
-    bool AtEnd() const { return first_ == formula_.data() + formula_.size() - 1; }
+    bool AtEnd() const { return first_ == text_.get() + size_ - 1; }
     // Leaves no current token: start() is -1 until the next nextToken.
     void Forget() { first_ = nullptr; }
 
@@ -190,7 +191,7 @@ public:
     // The length of raw(): the digits of a tkInteger token.
     std::size_t length() const { return static_cast<std::size_t>(cursor_ - at_); }
     // 0-based index of the next byte to read.
-    std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - formula_.data()); }
+    std::int32_t Cursor() const { return static_cast<std::int32_t>(cursor_ - text_.get()); }
 
 private:
     void set(TokenKind k, Op o, const char* at, const char* end) {
@@ -204,7 +205,12 @@ private:
     void otherToken(const char* p, unsigned s);
     void name(const char* p);
 
-    std::string formula_;  // the formula and its end marker
+    // The formula and its end marker, size_ bytes in a buffer of capacity_,
+    // which only grows: setting a formula that fits copies its bytes and
+    // does nothing else.
+    std::unique_ptr<char[]> text_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     std::string folded_;   // folded text of the current token, when asked for
     // The token's first byte, the first byte of its text, and the next byte
     // to read, which is the byte after the token. Pointers rather than indices, so that

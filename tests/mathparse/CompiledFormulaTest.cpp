@@ -3,11 +3,13 @@
 // program has to be made again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ElementTestSupport.h"
+#include "mathparse/Engine.h"
 
 namespace velmora::testing {
 namespace {
@@ -26,6 +28,22 @@ protected:
     Source args[3];
     std::vector<int> order;
 };
+
+// A calculation marks the arguments it has read with its own number; when the
+// number runs out, the marks of all earlier calculations are cleared, so that
+// no argument counts as read in a calculation that has not read it.
+TEST(CalculationNumber, WrapClearsTheMarksOfEarlierCalculations) {
+    mathparse::Engine e;
+    e.marks = {0xFFFFFFFEu, 1u, 7u};  // read in calculations 0xFFFFFFFE, 1 and 7
+    e.calculation = 0xFFFFFFFEu;
+    e.forgetArguments();
+    EXPECT_EQ(e.calculation, 0xFFFFFFFFu);
+    EXPECT_NE(e.marks[0], e.calculation);
+    e.marks[2] = e.calculation;  // read in the last calculation before the wrap
+    e.forgetArguments();
+    EXPECT_EQ(e.calculation, 1u);
+    EXPECT_EQ(e.marks, (std::vector<std::uint32_t>{0, 0, 0}));
+}
 
 // A failure that lies further on in the formula comes after the reads in front
 // of it, on every calculation, not only on the first.

@@ -184,6 +184,30 @@ TEST(Tokenizer, EndMarkerInsideTheFormulaIsAnOrdinaryUnrecognisedByte) {
     EXPECT_EQ(tok.Formula().size(), 4u);
 }
 
+// The text of a formula set after a longer one, or set again from the
+// tokenizer's own text, is exactly that formula with its end marker.
+TEST(Tokenizer, FormulaSetAgainReplacesTheWholeText) {
+    Tokenizer tok;
+    tok.SetFormula("1 + 2 * foo\r\n- 3");
+    tok.SetFormula("7\r\n");
+    EXPECT_EQ(tok.Formula(), "7\r\n");
+    tok.SetFormula(tok.Formula());
+    EXPECT_EQ(tok.Formula(), "7\r\n");
+    tok.Restart();
+    tok.nextToken();
+    EXPECT_EQ(tok.kind, tkInteger);
+    EXPECT_EQ(tok.integer, 7u);
+    tok.nextToken();
+    EXPECT_TRUE(tok.AtEnd());
+    EXPECT_EQ(tok.start(), 3);
+    EXPECT_EQ(tok.lineColumn(tok.start()), "2:1");
+    tok.SetFormula("");
+    tok.Restart();
+    tok.nextToken();
+    EXPECT_TRUE(tok.AtEnd());
+    EXPECT_EQ(tok.start(), 0);
+}
+
 TEST(Tokenizer, LineColumn) {
     struct Case {
         std::string formula;
