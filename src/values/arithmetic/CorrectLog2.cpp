@@ -207,6 +207,14 @@ SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x) {
     }
     const Logarithm& logarithm = CachedLog2(x, nx.significand, nx.exponent);
     if (logarithm.error >= kUncertain) return Log2TimesByMpfr(y, x);
+    SoftExtended out;
+    if (ny.significand == kTop) {
+        // y a power of two (1 for a plain logarithm): the product is exact.
+        if (RoundIfCertain(logarithm.negative != ny.negative, logarithm.exponent + ny.exponent, logarithm.m,
+                           logarithm.error, out))
+            return out;
+        return Log2TimesByMpfr(y, x);
+    }
     // The product with y's significand, truncated to its top 128 bits: within
     // error + 1 units, twice that after a normalising shift.
     U128 m = fixed::MulHigh64(logarithm.m, ny.significand);
@@ -217,7 +225,6 @@ SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x) {
         --exponent;
         error *= 2;
     }
-    SoftExtended out;
     if (RoundIfCertain(logarithm.negative != ny.negative, exponent, m, error, out)) return out;
     return Log2TimesByMpfr(y, x);
 }
