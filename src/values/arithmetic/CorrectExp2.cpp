@@ -1,7 +1,7 @@
 // 2^f - 1, correctly rounded. The first approximation is integer arithmetic
-// on the significand: f = i/256 + j/2^16 + r with 0 <= r < 2^-16 exactly,
-// 2^(i/256) and 2^(j/2^16) from tables, 2^r - 1 by its series, rounded once
-// when the error bound allows; MPFR decides the rest and every |f| > 1.
+// on the significand: f = i/256 + r with |r| <= 2^-9 exactly, 2^(i/256) from
+// a table, 2^r - 1 by its series, rounded once when the error bound allows;
+// MPFR decides the rest and every |f| > 1.
 #include <atomic>
 
 #include "values/arithmetic/CertainRounding.h"
@@ -46,26 +46,25 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 // significand of f and truncated: within 3.6 units, of a value of at
 // least 2^125.4, at most two normalising shifts: 4 << shift units.
 //
-// 2^-17 <= |f| <= 1: k = floor(f 2^16) = 256 i + j with 0 <= j < 256, and
-// r = f - k/2^16, 0 <= r < 2^-16, exact as a 64-bit integer at 2^-80 (the
+// 2^-17 <= |f| <= 1: k = round(f 2^16) = 256 i + j with 0 <= j < 256, and
+// r = f - k/2^16, |r| <= 2^-17, exact as a 64-bit integer at 2^-80 (the
 // bits of f reach no lower than 2^-80). Then 2^f - 1 = (A B - 1) + A B q
 // with A = 2^(i/256), B = 2^(j/2^16) from tables and q = 2^r - 1 = r D(r),
 // D(r) = d1 + r (d2 + r T(r)), T(r) = d3 + r (d4 + r (d5 + r d6)),
-// dn = (ln 2)^n/n!, every term positive. Error bound:
+// dn = (ln 2)^n/n!. Error bound:
 // - T in 64-bit words at 2^-68: each step truncates by < 1 unit, each
-//   coefficient is within 1/2 unit, earlier errors shrink by r: within
-//   1.51 units; the omitted d7 r^4 is below 2^-80: T within 2^-67.4.
-// - d2 + r T at 2^-128 (r T truncated once): within 2^-16 2^-67.4 + 1.5
-//   units, 2^-83.4; D (its product with r truncated twice, d1 within 1/2
-//   unit): within 2^-16 2^-83.4 + 2.5 units, 2^-99.39.
-// - q = r D at 2^-144: within 2^-16 2^-99.39 + 2^-144, 2^-115.39.
+//   coefficient is within 1/2 unit, earlier errors shrink by |r|: within
+//   1.6 units; the omitted d7 r^4 is below 2^-84. r T is exact in 128 bits,
+//   so d2 + r T is within 2^-17 * 2^-67.3 + 2^-128 and D (its product with
+//   r truncated once more) within 2^-101.3 + 2^-127 absolute.
+// - q = r D at 2^-144: within 2^-17 * 2^-101.2 + 2^-144, below 2^-118.2.
 // - A B at 2^-125 (A within 1/2 unit of 2^-126, B within 1/2 unit of
 //   2^-127, a product without its low halves, less than 3 units below):
 //   within 3.8 units; A B q at 2^-125: q's error times A B <= 2.01, below
-//   2^-114.38, is 2^10.62 < 1574 units, plus A B's error times q < 2^-16.5,
-//   3 units of 2^-141 and the truncation to 2^-125: below 1575.1 units. The
-//   sum is within 1579 < 2048 units of 2^-125, of a value of at least
-//   2^-17.53.
+//   2^-117.2, is 2^7.8 units, plus A B's error times |q| <= 2^-17, 3 units
+//   of 2^-141 and the truncation to 2^-125: below 2^7.8 + 1.01 units. The
+//   sum is within 2^7.8 + 4.9 < 256 units of 2^-125, of a value of at least
+//   2^-17.5.
 bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
     if (e <= -18) {
         const U128 ln2 = Word(tables::kLn2);
@@ -80,30 +79,38 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
         exponent -= lead;
         return RoundIfCertain(negative, exponent, m, std::uint64_t{4} << lead, out);
     }
-    const auto magnitude = static_cast<I128>(U128{sig} << (e + 63));    // |f| at 2^-126
-    const I128 fixedF = negative ? -magnitude : magnitude;
-    const int k = static_cast<int>(fixedF >> 110);                          // floor(f 2^16)
-    const auto rScaled = static_cast<std::uint64_t>((static_cast<U128>(fixedF) & ((U128{1} << 110) - 1)) >> 46);  // r at 2^-80
-    const int i = k >> 8;  // floor(k / 256)
-    const int j = k & 255;
+    const U128 f = U128{sig} << (e + 64);                            // |f| at 2^-127
+    const int k = static_cast<int>((f + (U128{1} << 110)) >> 111);  // round(|f| 2^16)
+    const U128 nearest = U128(k) << 111;
+    const bool below = f < nearest;
+    const bool rNegative = below != negative;
+    const auto rScaled = static_cast<std::uint64_t>((below ? nearest - f : f - nearest) >> 47);  // |r| at 2^-80
+    const int signedK = negative ? -k : k;
+    const int i = signedK >> 8;  // floor(k / 256), so that j >= 0
+    const int j = signedK - i * 256;
     // A B, off the path of the series.
     const U128 ab = fixed::MulHighTruncated(Word(tables::kExpPower[i + 256]), Word(tables::kExpFine[j]));  // at 2^-125
 
+    // T at 2^-68 in 64-bit words; every partial sum stays positive.
     std::uint64_t t = tables::kExp2SeriesTail[3];
-    for (int n = 2; n >= 0; --n) t = tables::kExp2SeriesTail[n] + static_cast<std::uint64_t>((U128{t} * rScaled) >> 80);  // from 2^-148 to 2^-68
-    const U128 rt = (U128{t} * rScaled) >> 20;                                      // r T at 2^-128, from 2^-148
-    const U128 inner = Word(tables::kExp2Series[1]) + rt;
-    const U128 d = Word(tables::kExp2Series[0]) + (fixed::MulHigh64(inner, rScaled) >> 16);  // at 2^-128, from 2^-144
-    const U128 q = fixed::MulHigh64(d, rScaled);                                    // q at 2^-144
-    const U128 abq = fixed::MulHighTruncated(ab, q) >> 16;                          // A B q at 2^-125, from 2^-141
+    for (int n = 2; n >= 0; --n) {
+        const auto product = static_cast<std::uint64_t>((U128{t} * rScaled) >> 80);  // from 2^-148 to 2^-68
+        t = rNegative ? tables::kExp2SeriesTail[n] - product : tables::kExp2SeriesTail[n] + product;
+    }
+    const U128 rt = (U128{t} * rScaled) >> 20;                                // r T at 2^-128, from 2^-148
+    const U128 inner = rNegative ? Word(tables::kExp2Series[1]) - rt : Word(tables::kExp2Series[1]) + rt;
+    const U128 rInner = fixed::MulHigh64(inner, rScaled) >> 16;               // at 2^-128, from 2^-144
+    const U128 d = rNegative ? Word(tables::kExp2Series[0]) - rInner : Word(tables::kExp2Series[0]) + rInner;
+    const U128 q = fixed::MulHigh64(d, rScaled);                              // |q| at 2^-144
+    const U128 abq = fixed::MulHighTruncated(ab, q) >> 16;                            // |A B q| at 2^-125, from 2^-141
     I128 sum = static_cast<I128>(ab) - (I128{1} << 125);
-    sum += static_cast<I128>(abq);
+    sum += rNegative ? -static_cast<I128>(abq) : static_cast<I128>(abq);
     const bool resultNegative = sum < 0;
     U128 m = static_cast<U128>(resultNegative ? -sum : sum);
-    if (m >> 100 == 0) return false;  // |2^f - 1| >= 2^-17.53: cannot happen
+    if (m >> 100 == 0) return false;  // |2^f - 1| >= 2^-17.5: cannot happen
     const int lead = fixed::LeadingZeros(m);
     m <<= lead;
-    return RoundIfCertain(resultNegative, -125 - lead, m, std::uint64_t{2048} << lead, out);
+    return RoundIfCertain(resultNegative, -125 - lead, m, std::uint64_t{256} << lead, out);
 }
 
 // The certain last step: e^t - 1 for t = f ln 2, at a precision raised until
