@@ -5,16 +5,13 @@ bits and rounded to nearest at their fixed-point scale.
 
     python3 scripts/make-arithmetic-tables.py > src/values/arithmetic/TranscendentalTables.h
 """
-import math
-from fractions import Fraction
-
 import mpmath
 
 mpmath.mp.prec = 300
 
 LOG_FIRST_BITS = 12    # r1 = R1 / 2^12
 LOG_SECOND_BITS = 28   # r2 = R2 / 2^28
-LOG_SECOND_REACH = 145  # i2 in [-145, 144]
+LOG_SECOND_REACH = 145  # i2 in [-145, 145]
 EXP_STEPS = 256        # 2^(i/256), i in [-256, 256]
 
 
@@ -25,6 +22,10 @@ def fixed(value, scale):
 def u128(n):
     assert 0 <= n < 1 << 128
     return "{0x%016XULL, 0x%016XULL}" % (n >> 64, n & ((1 << 64) - 1))
+
+
+def i128(n):
+    return ("-" if n < 0 else "+") + u128(abs(n))
 
 
 def main():
@@ -40,6 +41,10 @@ def main():
     w("")
     w("struct Word128 {")
     w("    std::uint64_t high, low;")
+    w("};")
+    w("struct SignedWord128 {")
+    w("    bool negative;")
+    w("    Word128 magnitude;")
     w("};")
     w("")
     # First logarithm step: i1 = round((m - 1) 256), m in [1, 2).
@@ -63,30 +68,19 @@ def main():
         w("    %s," % u128(fixed(-mpmath.log(mpmath.mpf(r) / 2 ** LOG_FIRST_BITS, 2), 126)))
     w("};")
     w("")
-    # Second logarithm step: i2 = floor(z1 2^16) for z1 = m r1 - 1, and R2
-    # rounded up, so that z2 = (1 + z1) R2/2^28 - 1 is never negative.
-    reach = 0
-    for i, r in enumerate(r1):
-        # m in [1 + (i - 1/2)/256, 1 + (i + 1/2)/256), within [1, 2)
-        low = max(Fraction(2 * i - 1, 512), Fraction(0))
-        high = min(Fraction(2 * i + 1, 512), Fraction(1))
-        for m in (1 + low, 1 + high):
-            reach = max(reach, abs(math.floor((m * r / 2 ** LOG_FIRST_BITS - 1) * 2 ** 16)))
-    assert reach <= LOG_SECOND_REACH, reach
-    w("// R2[j + %d] = 2^28 / (1 + j/2^16) rounded up (j = 0 gives 1 exactly);" % LOG_SECOND_REACH)
-    w("// MinusLog2R2[j + %d] = -log2(R2 / 2^28) at scale 2^-126, two's complement." % LOG_SECOND_REACH)
-    w("constexpr std::uint32_t kLogR2[%d] = {" % (2 * LOG_SECOND_REACH))
+    w("// R2[j + 145] = 2^28 / (1 + j/2^16) rounded (j = 0 gives 1 exactly);")
+    w("// MinusLog2R2[j + 145] = -log2(R2 / 2^28) at scale 2^-126, with its sign.")
+    w("constexpr std::uint32_t kLogR2[%d] = {" % (2 * LOG_SECOND_REACH + 1))
     r2 = []
-    for j in range(-LOG_SECOND_REACH, LOG_SECOND_REACH):
-        r2.append(-((-(2 ** LOG_SECOND_BITS) * 2 ** 16) // (2 ** 16 + j)))  # exact ceiling
-    assert all(r < 1 << 32 for r in r2)
+    for j in range(-LOG_SECOND_REACH, LOG_SECOND_REACH + 1):
+        r2.append(int(mpmath.nint(mpmath.mpf(2) ** LOG_SECOND_BITS / (1 + mpmath.mpf(j) / 2 ** 16))))
     for i in range(0, len(r2), 8):
         w("    " + " ".join("%d," % r for r in r2[i:i + 8]))
     w("};")
-    w("constexpr Word128 kLogMinusLog2R2[%d] = {" % len(r2))
+    w("constexpr SignedWord128 kLogMinusLog2R2[%d] = {" % len(r2))
     for r in r2:
         v = fixed(-mpmath.log(mpmath.mpf(r) / 2 ** LOG_SECOND_BITS, 2), 126)
-        w("    %s," % u128(v % (1 << 128)))
+        w("    {%s, %s}," % ("true" if v < 0 else "false", u128(abs(v))))
     w("};")
     w("")
     w("// Power[i + 256] = 2^(i/256) at scale 2^-126.")

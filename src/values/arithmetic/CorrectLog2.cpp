@@ -1,7 +1,7 @@
 // y * log2(x), correctly rounded. The first approximation is integer
 // arithmetic on the significand: two table steps reduce x = m 2^k to
-// 1 + z with 0 <= z < 2^-15.99 exactly, a short series gives log2(1 + z) to
-// about 2^-111 (its high terms in 64-bit words), and the sum is rounded once
+// 1 + z with |z| < 2^-16.99 exactly, a short series gives log2(1 + z) to
+// about 2^-115 (its high terms in 64-bit words), and the sum is rounded once
 // when its error bound allows; MPFR decides the rest.
 #include <atomic>
 
@@ -52,100 +52,92 @@ struct Logarithm {
 
 U128 Word(tables::Word128 w) { return fixed::FromWord(w); }
 
-// log2(1 + z) / z for z = w 2^-128 (kNegative: z = -w), 0 < w 2^-128 <
-// 2^-15.99, at 2^-127: a1 - z (a2 - z T(z)), an = log2(e)/n,
-// T(z) = a3 - z (a4 - z (a5 - z a6)), each word only as wide as its share
-// of the sum needs; every partial sum is positive.
-//
-// Error bound:
-// - T in 64-bit words at 2^-65, by Horner with w truncated to 2^-79: each
-//   step within 1 unit (truncation) + 1/2 (coefficient) + 2^-15 (w's
-//   truncation times T < 2^64 units), earlier errors shrinking by |z|:
-//   within 1.51 units; the omitted terms from a7 z^4 on are below
-//   0.2061 2^-63.96 (1 + 2^-15) = 2^-66.24, 0.85 units: T within 2.36 units,
-//   2^-63.76.
-// - U = a2 -+ w T at 2^-127: |z| times T's error, 2^-15.99 2^-63.76, plus
-//   1.25 units of truncation and 1/2 of a2: within 2^-79.74.
-// - V = a1 -+ w U at 2^-127: 2^-15.99 2^-79.74 plus 3 units (the product
-//   without its low halves) and 1/2 of a1: within 2^-95.72, 2^31.28 units.
-template <bool kNegative>
-U128 Log2Series(U128 w) {
-    const auto w64 = static_cast<std::uint64_t>(w >> 49);  // |z| at 2^-79
-    std::uint64_t t = tables::kLog2ESeriesTail[3];
-    for (int n = 2; n >= 0; --n) {
-        const auto product = static_cast<std::uint64_t>((U128{t} * w64) >> 79);  // from 2^-144 to 2^-65
-        t = kNegative ? tables::kLog2ESeriesTail[n] + product : tables::kLog2ESeriesTail[n] - product;
-    }
-    const U128 wt = fixed::MulHigh64(w, t) >> 2;  // from 2^-129 to 2^-127
-    const U128 u = kNegative ? Word(tables::kLog2ESeries[1]) + wt : Word(tables::kLog2ESeries[1]) - wt;
-    const U128 wu = fixed::MulHighTruncated(w, u);
-    return kNegative ? Word(tables::kLog2ESeries[0]) + wu : Word(tables::kLog2ESeries[0]) - wu;
-}
-
-// log2(1 + z) for x within 2^-16 of 1, z = -+w 2^-128 exact and nonzero, in
-// floating form: w normalised exactly to w', V = log2(1 + z)/z within
-// 2^31.28 units of 2^-127 (above), so w' V / 2^128 is within 2^31.28 + 3
-// < 2^32 units of a value of at least 2^126.5, 2^32 << s units after the
-// normalising shift by s <= 1 bit.
-template <bool kNegative>
-Logarithm Log2NearOne(U128 w) {
-    const int lead = fixed::LeadingZeros(w);
-    const U128 m = fixed::MulHighTruncated(w << lead, Log2Series<kNegative>(w));  // at 2^-(127 + lead)
-    const int shift = fixed::LeadingZeros(m);
-    return {kNegative, -127 - lead - shift, m << shift, (std::uint64_t{1} << 32) << shift};
-}
-
 // log2 x for x = sig 2^(k - 63) > 0 with sig normalised and not 2^63 when k = 0.
 //
 // Reduction, all exact in integers: i1 = round((m - 1) 256) picks
 // r1 = R1/2^12 near 1/m (r1 = 1 for i1 = 0 and 1/2 for i1 = 256), so that
-// z1 = m r1 - 1 has |z1| <= 2^-9 + 2^-12; i2 = floor(z1 2^16) picks
-// r2 = R2/2^28 >= 1/(1 + i2/2^16), the least such (exactly 1 for i2 = 0),
-// so that z2 = m r1 r2 - 1 = sig R1 R2 / 2^103 - 1 is never negative and
-// below 2^-16/(1 - 145/2^16) + 2^-28 (1 + 2^-15) < 2^-15.99 (88 bits at
-// most). Then log2 x = k - log2 r1 - log2 r2 + log2(1 + z2).
+// z1 = m r1 - 1 has |z1| <= 2^-9 + 2^-12; i2 = round(z1 2^16) picks
+// r2 = R2/2^28 near 1/(1 + z1) (exactly 1 for i2 = 0), so that
+// z2 = m r1 r2 - 1 = sig R1 R2 / 2^103 - 1 has |z2| < 2^-16.99 (83 bits at
+// most). Then log2 x = k - log2 r1 - log2 r2 + log2(1 + z2), with
+// log2(1 + z) = z (a1 - z (a2 - z T(z))), an = log2(e)/n,
+// T(z) = a3 - z (a4 - z (a5 - z a6)); each word only as wide as its share
+// of the sum needs.
 //
-// Error bound: P = z2 V at 2^-127 (V above) is within 2^-15.99 2^-95.72
-// plus 3 units, 2^-111.71 = 2^14.29 units of 2^-126; the tables are within
-// 1/2 unit each at 2^-126 and P's last bit is cut off, so the fractional
-// sum -log2 r1 - log2 r2 + P is within 20034 < 2^15 units of 2^-126.
-// For k = 0 or -1 the sum is kept at 2^-126 (within 2^15 units);
-// otherwise |log2 x| >= 1 and it is kept at 2^-112: 2^15/2^14 + 1
-// (truncation) = 3 units.
-//
-// x within 2^-16 of 1 (k = 0, i1 = 0, i2 = 0, or k = -1, i1 = 256,
-// i2 = -1), where the sum would cancel, is log2(1 + z1) alone.
+// Error bound (w = |z2|, every partial sum positive):
+// - T in 64-bit words at 2^-65, by Horner with w truncated to 2^-80: each
+//   step within 1 unit (truncation) + 1/2 (coefficient) + 2^-16 (w's
+//   truncation times T < 2^64 units), earlier errors shrinking by w: within
+//   1.51 units; the omitted a7 z^4 is below 2^-70.2: T within 2^-64.38.
+// - U = a2 -+ w T at 2^-127: w times T's error, 2^-16.99 2^-64.38, plus
+//   2 units of truncation and 1/2 of a2: within 2^-81.36 (absolute).
+// - V = a1 -+ w U at 2^-127: 2^-16.99 2^-81.36 plus 3 units (the product
+//   without its low halves) and 1/2 of a1: within 2^-98.34.
+// - P = w V at 2^-127, |log2(1 + z2)|: 2^-16.99 2^-98.34 plus 3 units:
+//   within 2^-115.32, 2^10.68 < 1642 units of 2^-126.
+// - The tables are within 1/2 unit each at 2^-126 and P's last bit is cut
+//   off, so the fractional sum -log2 r1 - log2 r2 -+ P is within 1645 units
+//   of 2^-126; 2048 is the bound used.
+// - For k = 0 or -1 the sum is kept at 2^-126 (within 2048 units);
+//   otherwise |log2 x| >= 1 and it is kept at 2^-112: 2048/2^14 + 1
+//   (truncation) < 2 units.
+// - When k - log2 r1 = 0 and i2 = 0 (x within 2^-17 of 1) the result is
+//   w V alone, kept in floating form: w normalised exactly to w', V within
+//   2^-98.34 = 2^28.66 units of 2^-127, so w' V / 2^128 within 2^28.66 + 3
+//   < 2^29 units of a value of at least 2^126.5, 2^29 << s units after the
+//   normalising shift by s <= 1 bit.
 Logarithm Log2(std::uint64_t sig, int k) {
     const int i1 = static_cast<int>((sig - kTop + (std::uint64_t{1} << 54)) >> 55);
     const U128 p1 = U128{sig} * tables::kLogR1[i1];                    // m r1 at 2^-75
     const I128 z1 = static_cast<I128>(p1) - (I128{1} << 75);           // z1 at 2^-75
-    const int i2 = static_cast<int>(z1 >> 59);                          // floor(z1 2^16)
-    if (k == 0 && i1 == 0 && i2 == 0) return Log2NearOne<false>(static_cast<U128>(z1) << 53);
-    if (k == -1 && i1 == 256 && i2 == -1) return Log2NearOne<true>(static_cast<U128>(-z1) << 53);
+    const int i2 = static_cast<int>((z1 + (I128{1} << 58)) >> 59);     // round(z1 2^16)
+    const U128 p2 = p1 * tables::kLogR2[i2 + 145];                     // (1 + z2) at 2^-103
+    const I128 z2 = static_cast<I128>(p2) - (I128{1} << 103);
+    const bool zNegative = z2 < 0;
+    const U128 w = static_cast<U128>(zNegative ? -z2 : z2) << 25;       // |z2| at 2^-128, exact
 
-    const std::uint64_t r1r2 = std::uint64_t{tables::kLogR1[i1]} * tables::kLogR2[i2 + 145];  // 41 bits
-    const U128 p2 = U128{sig} * r1r2;                                   // (1 + z2) at 2^-103
-    const U128 w = (p2 - (U128{1} << 103)) << 25;                       // z2 at 2^-128, exact
-    const U128 zp = fixed::MulHighTruncated(w, Log2Series<false>(w)) >> 1;  // at 2^-126
-    const I128 fraction = static_cast<I128>(Word(tables::kLogMinusLog2R1[i1]) + Word(tables::kLogMinusLog2R2[i2 + 145]) + zp);
+    const auto w64 = static_cast<std::uint64_t>(w >> 48);  // |z2| at 2^-80
+    std::uint64_t t = tables::kLog2ESeriesTail[3];
+    for (int n = 2; n >= 0; --n) {
+        const auto product = static_cast<std::uint64_t>((U128{t} * w64) >> 80);  // from 2^-145 to 2^-65
+        t = zNegative ? tables::kLog2ESeriesTail[n] + product : tables::kLog2ESeriesTail[n] - product;
+    }
+    const U128 wt = fixed::MulHigh64(w, t) >> 2;  // from 2^-129 to 2^-127
+    const U128 u = zNegative ? Word(tables::kLog2ESeries[1]) + wt : Word(tables::kLog2ESeries[1]) - wt;
+    const U128 wu = fixed::MulHighTruncated(w, u);
+    const U128 v = zNegative ? Word(tables::kLog2ESeries[0]) + wu : Word(tables::kLog2ESeries[0]) - wu;
+
+    const bool nearOne = i2 == 0 && ((k == 0 && i1 == 0) || (k == -1 && i1 == 256));
+    if (nearOne) {
+        const int lead = fixed::LeadingZeros(w);
+        const U128 m = fixed::MulHighTruncated(w << lead, v);  // at 2^-(127 + lead), at least 2^126.5
+        const int shift = fixed::LeadingZeros(m);
+        return {zNegative, -127 - lead - shift, m << shift, (std::uint64_t{1} << 29) << shift};
+    }
+
+    const U128 zp = fixed::MulHighTruncated(w, v) >> 1;                // at 2^-126
+    const tables::SignedWord128 t2 = tables::kLogMinusLog2R2[i2 + 145];
+    I128 fraction = static_cast<I128>(Word(tables::kLogMinusLog2R1[i1]));
+    fraction += t2.negative ? -static_cast<I128>(Word(t2.magnitude)) : static_cast<I128>(Word(t2.magnitude));
+    fraction += zNegative ? -static_cast<I128>(zp) : static_cast<I128>(zp);
     I128 sum;
     int scale;
     std::uint64_t error;
     if (k == 0 || k == -1) {
         sum = (k == 0 ? 0 : -(I128{1} << 126)) + fraction;
         scale = 126;
-        error = std::uint64_t{1} << 15;
+        error = 2048;
     } else {
         sum = static_cast<I128>(k) * (I128{1} << 112) + (fraction >> 14);
         scale = 112;
-        error = 3;
+        error = 2;
     }
     const bool negative = sum < 0;
     const U128 magnitude = static_cast<U128>(negative ? -sum : sum);
-    // |log2 x| >= log2(1 + 2^-16) > 2^-15.5 here, so at most 17 leading
-    // zeros; the guard only keeps a broken bound from passing as certain.
-    if (static_cast<std::uint64_t>(magnitude >> 64) >> 40 == 0) return {negative, 0, U128{1} << 127, kUncertain};
-    const int lead = __builtin_clzll(static_cast<std::uint64_t>(magnitude >> 64));
+    // |log2 x| >= 2^-16.5 here, so at most 19 leading zeros; the guard only
+    // keeps a broken bound from passing as certain.
+    if (magnitude >> 100 == 0) return {negative, 0, U128{1} << 127, kUncertain};
+    const int lead = fixed::LeadingZeros(magnitude);
     return {negative, -scale - lead, magnitude << lead, error << lead};
 }
 
