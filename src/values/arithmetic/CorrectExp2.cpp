@@ -1,7 +1,7 @@
 // 2^f - 1, correctly rounded. The first approximation is integer arithmetic
-// on the significand: f = i/256 + r with |r| <= 2^-9 exactly, 2^(i/256) from
-// a table, 2^r - 1 by its series, rounded once when the error bound allows;
-// MPFR decides the rest and every |f| > 1.
+// on the significand: f = i/256 + j/2^16 + r with |r| <= 2^-17 exactly,
+// 2^(i/256) and 2^(j/2^16) from tables, 2^r - 1 by its series, rounded once
+// when the error bound allows; MPFR decides the rest and every |f| > 1.
 #include <atomic>
 
 #include "values/arithmetic/CertainRounding.h"
