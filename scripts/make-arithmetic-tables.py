@@ -83,31 +83,27 @@ def main():
         w("    {%s, %s}," % ("true" if v < 0 else "false", u128(abs(v))))
     w("};")
     w("")
-    w("// Power[i + 256] = 2^(i/256) at scale 2^-126; PowerMinus1 = 2^(i/256) - 1")
-    w("// at scale 2^-126, with its sign.")
+    w("// Power[i + 256] = 2^(i/256) at scale 2^-126.")
     w("constexpr Word128 kExpPower[%d] = {" % (2 * EXP_STEPS + 1))
     for i in range(-EXP_STEPS, EXP_STEPS + 1):
         w("    %s," % u128(fixed(mpmath.mpf(2) ** (mpmath.mpf(i) / EXP_STEPS), 126)))
     w("};")
-    w("constexpr SignedWord128 kExpPowerMinus1[%d] = {" % (2 * EXP_STEPS + 1))
-    for i in range(-EXP_STEPS, EXP_STEPS + 1):
-        v = fixed(mpmath.mpf(2) ** (mpmath.mpf(i) / EXP_STEPS) - 1, 126)
-        w("    {%s, %s}," % ("true" if v < 0 else "false", u128(abs(v))))
-    w("};")
     w("")
-    w("// ln 2 at scale 2^-128, log2 e at scale 2^-127.")
+    w("// ln 2 at scale 2^-128.")
     w("constexpr Word128 kLn2 = %s;" % u128(fixed(mpmath.log(2), 128)))
-    w("constexpr Word128 kLog2E = %s;" % u128(fixed(1 / mpmath.log(2), 127)))
-    w("// 1/(n+1) and 1/(n+1)! at scale 2^-127, n = 0 .. 10.")
-    w("constexpr Word128 kReciprocal[11] = {")
-    for n in range(11):
-        w("    %s," % u128(fixed(mpmath.mpf(1) / (n + 1), 127)))
+    w("// log2(e) / n, the coefficients of log2(1 + z): n = 1, 2 at scale 2^-127,")
+    w("// n = 3 .. 6 at scale 2^-65.")
+    w("constexpr Word128 kLog2ESeries[2] = {")
+    for n in (1, 2):
+        w("    %s," % u128(fixed(1 / mpmath.log(2) / n, 127)))
     w("};")
-    w("// 1/(n+1) at scale 2^-65, n = 3 .. 7.")
-    w("constexpr std::uint64_t kReciprocalTail[5] = {")
-    for n in range(3, 8):
-        w("    0x%016XULL," % fixed(mpmath.mpf(1) / (n + 1), 65))
+    w("constexpr std::uint64_t kLog2ESeriesTail[4] = {")
+    for n in range(3, 7):
+        v = fixed(1 / mpmath.log(2) / n, 65)
+        assert v < 1 << 64
+        w("    0x%016XULL," % v)
     w("};")
+    w("// 1/(n+1)! at scale 2^-127, n = 0 .. 10.")
     w("constexpr Word128 kReciprocalFactorial[11] = {")
     for n in range(11):
         w("    %s," % u128(fixed(1 / mpmath.factorial(n + 1), 127)))

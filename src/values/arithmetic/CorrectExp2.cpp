@@ -1,7 +1,7 @@
 // 2^f - 1, correctly rounded. The first approximation is integer arithmetic
-// on the significand: f = i/256 + r with |r| <= 2^-9 exactly, 2^(i/256) from
-// a table, 2^r - 1 by its series, rounded once when the error bound allows;
-// MPFR decides the rest and every |f| > 1.
+// on the significand: f = i/256 + j/2^16 + r with |r| <= 2^-17 exactly,
+// 2^(i/256) and 2^(j/2^16) from tables, 2^r - 1 by its series, rounded once
+// when the error bound allows; MPFR decides the rest and every |f| > 1.
 #include <atomic>
 
 #include "values/arithmetic/CertainRounding.h"
@@ -59,10 +59,12 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 //   r truncated once more) within 2^-101.3 + 2^-127 absolute.
 // - q = r D at 2^-144: within 2^-17 * 2^-101.2 + 2^-144, below 2^-118.2.
 // - A B at 2^-125 (A within 1/2 unit of 2^-126, B within 1/2 unit of
-//   2^-127, one truncation): within 1.8 units; A B q at 2^-125: q's error
-//   times A B <= 2.01, below 2^-117.2, is 2^7.8 units, plus A B's error
-//   times |q| <= 2^-17 and 2 truncations: below 2^7.9 units. The sum is
-//   within 256 units of 2^-125, of a value of at least 2^-17.5.
+//   2^-127, a product without its low halves, less than 3 units below):
+//   within 3.8 units; A B q at 2^-125: q's error times A B <= 2.01, below
+//   2^-117.2, is 2^7.8 units, plus A B's error times |q| <= 2^-17, 3 units
+//   of 2^-141 and the truncation to 2^-125: below 2^7.8 + 1.01 units. The
+//   sum is within 2^7.8 + 4.9 < 256 units of 2^-125, of a value of at least
+//   2^-17.5.
 bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
     if (e <= -18) {
         const U128 ln2 = Word(tables::kLn2);
@@ -87,7 +89,7 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
     const int i = signedK >> 8;  // floor(k / 256), so that j >= 0
     const int j = signedK - i * 256;
     // A B, off the path of the series.
-    const U128 ab = fixed::MulHigh(Word(tables::kExpPower[i + 256]), Word(tables::kExpFine[j]));  // at 2^-125
+    const U128 ab = fixed::MulHighTruncated(Word(tables::kExpPower[i + 256]), Word(tables::kExpFine[j]));  // at 2^-125
 
     // T at 2^-68 in 64-bit words; every partial sum stays positive.
     std::uint64_t t = tables::kExp2SeriesTail[3];
@@ -100,7 +102,7 @@ bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) 
     const U128 rInner = fixed::MulHigh64(inner, rScaled) >> 16;               // at 2^-128, from 2^-144
     const U128 d = rNegative ? Word(tables::kExp2Series[0]) - rInner : Word(tables::kExp2Series[0]) + rInner;
     const U128 q = fixed::MulHigh64(d, rScaled);                              // |q| at 2^-144
-    const U128 abq = fixed::MulHigh(ab, q) >> 16;                             // |A B q| at 2^-125, from 2^-141
+    const U128 abq = fixed::MulHighTruncated(ab, q) >> 16;                            // |A B q| at 2^-125, from 2^-141
     I128 sum = static_cast<I128>(ab) - (I128{1} << 125);
     sum += rNegative ? -static_cast<I128>(abq) : static_cast<I128>(abq);
     const bool resultNegative = sum < 0;

@@ -1,7 +1,8 @@
 // y * log2(x), correctly rounded. The first approximation is integer
 // arithmetic on the significand: two table steps reduce x = m 2^k to
-// 1 + z with |z| < 2^-16.99 exactly, a short series gives log2(1 + z), and
-// the sum is rounded once when its error bound allows; MPFR decides the rest.
+// 1 + z with |z| < 2^-16.99 exactly, a short series gives log2(1 + z) to
+// about 2^-115 (its high terms in 64-bit words), and the sum is rounded once
+// when its error bound allows; MPFR decides the rest.
 #include <atomic>
 
 #include "values/arithmetic/CertainRounding.h"
@@ -59,28 +60,32 @@ U128 Word(tables::Word128 w) { return fixed::FromWord(w); }
 // r2 = R2/2^28 near 1/(1 + z1) (exactly 1 for i2 = 0), so that
 // z2 = m r1 r2 - 1 = sig R1 R2 / 2^103 - 1 has |z2| < 2^-16.99 (83 bits at
 // most). Then log2 x = k - log2 r1 - log2 r2 + log2(1 + z2), with
-// log2(1 + z) = z log2(e) Q(z), Q(z) = sum_{n=0..7} (-z)^n/(n+1).
+// log2(1 + z) = z (a1 - z (a2 - z T(z))), an = log2(e)/n,
+// T(z) = a3 - z (a4 - z (a5 - z a6)); each word only as wide as its share
+// of the sum needs.
 //
-// Error bound, in units of the scale of each quantity:
-// - T in 64-bit words at 2^-65, from 1/8 by Horner with z truncated to
-//   2^-80: each step within 1 unit (truncation) + 1/2 (coefficient) +
-//   2^-80 * 2^65 / 5 (z's truncation times the partial sum), earlier errors
-//   shrinking by |z|: within 1.6 units, 2^-64.3. Its share of Q, z^3 T, is
-//   then within 2^-51 * 2^-64.3 = 2^-115.3, 2^11.7 units of 2^-127; the
-//   three steps at 2^-127 add 1.5 units each, shrunk by z but for the last:
-//   Q within 2^11.8 units; the first omitted term, z^8/9, is below 2^-138.
-// - P = Q log2(e) at 2^-126: 2^11.8 * 1.45/2 + 1/4 (log2 e within 1/2
-//   unit at 2^-127) + 1 (truncation) < 2^11.4 units; z P at 2^-126 (z
-//   exact): 1 unit of truncation plus 2^11.4 |z| < 1.03 units.
-// - The tables are within 1/2 unit each at 2^-126, so the fractional sum
-//   -log2 r1 - log2 r2 + z P is within 2.03 units of 2^-126.
-// - For k = 0 or -1 the sum is kept at 2^-126 (within 3 units); otherwise
-//   |log2 x| >= 1 and it is kept at 2^-112: 2.03/2^14 + 1 (truncation)
-//   < 2 units.
-// - When k - log2 r1 = 0 and i2 = 0 (x within 2^-17 of 1) the result is z P
-//   alone, kept in floating form: z normalised exactly, the product
-//   truncated once: within 2^11.4 + 1 < 2^12 units of a value of at least
-//   2^125.5, 2^12 << s units after the normalising shift by s <= 2 bits.
+// Error bound (w = |z2|, every partial sum positive):
+// - T in 64-bit words at 2^-65, by Horner with w truncated to 2^-80: each
+//   step within 1 unit (truncation) + 1/2 (coefficient) + 2^-16 (w's
+//   truncation times T < 2^64 units), earlier errors shrinking by w: within
+//   1.51 units; the omitted a7 z^4 is below 2^-70.2: T within 2^-64.38.
+// - U = a2 -+ w T at 2^-127: w times T's error, 2^-16.99 2^-64.38, plus
+//   2 units of truncation and 1/2 of a2: within 2^-81.36 (absolute).
+// - V = a1 -+ w U at 2^-127: 2^-16.99 2^-81.36 plus 3 units (the product
+//   without its low halves) and 1/2 of a1: within 2^-98.34.
+// - P = w V at 2^-127, |log2(1 + z2)|: 2^-16.99 2^-98.34 plus 3 units:
+//   within 2^-115.32, 2^10.68 < 1642 units of 2^-126.
+// - The tables are within 1/2 unit each at 2^-126 and P's last bit is cut
+//   off, so the fractional sum -log2 r1 - log2 r2 -+ P is within 1645 units
+//   of 2^-126; 2048 is the bound used.
+// - For k = 0 or -1 the sum is kept at 2^-126 (within 2048 units);
+//   otherwise |log2 x| >= 1 and it is kept at 2^-112: 2048/2^14 + 1
+//   (truncation) < 2 units.
+// - When k - log2 r1 = 0 and i2 = 0 (x within 2^-17 of 1) the result is
+//   w V alone, kept in floating form: w normalised exactly to w', V within
+//   2^-98.34 = 2^28.66 units of 2^-127, so w' V / 2^128 within 2^28.66 + 3
+//   < 2^29 units of a value of at least 2^126.5, 2^29 << s units after the
+//   normalising shift by s <= 1 bit.
 Logarithm Log2(std::uint64_t sig, int k) {
     const int i1 = static_cast<int>((sig - kTop + (std::uint64_t{1} << 54)) >> 55);
     const U128 p1 = U128{sig} * tables::kLogR1[i1];                    // m r1 at 2^-75
@@ -91,33 +96,26 @@ Logarithm Log2(std::uint64_t sig, int k) {
     const bool zNegative = z2 < 0;
     const U128 w = static_cast<U128>(zNegative ? -z2 : z2) << 25;       // |z2| at 2^-128, exact
 
-    // Q = 1 - z (1/2 - z (1/3 - z T)), T = sum_{n=3..7} (-z)^(n-3)/(n+1) in
-    // 64-bit words at 2^-65 (z there truncated to 2^-80), the rest at
-    // 2^-127; every partial sum stays positive.
     const auto w64 = static_cast<std::uint64_t>(w >> 48);  // |z2| at 2^-80
-    std::uint64_t tail = tables::kReciprocalTail[4];
-    for (int n = 3; n >= 0; --n) {
-        const auto t = static_cast<std::uint64_t>((U128{tail} * w64) >> 80);  // from 2^-145 to 2^-65
-        tail = zNegative ? tables::kReciprocalTail[n] + t : tables::kReciprocalTail[n] - t;
+    std::uint64_t t = tables::kLog2ESeriesTail[3];
+    for (int n = 2; n >= 0; --n) {
+        const auto product = static_cast<std::uint64_t>((U128{t} * w64) >> 80);  // from 2^-145 to 2^-65
+        t = zNegative ? tables::kLog2ESeriesTail[n] + product : tables::kLog2ESeriesTail[n] - product;
     }
-    U128 q = Word(tables::kReciprocal[2]);
-    const U128 wTail = fixed::MulHigh64(w, tail) >> 2;  // from 2^-129 to 2^-127
-    q = zNegative ? q + wTail : q - wTail;
-    for (int n = 1; n >= 0; --n) {
-        const U128 t = fixed::MulHigh(w, q);
-        q = zNegative ? Word(tables::kReciprocal[n]) + t : Word(tables::kReciprocal[n]) - t;
-    }
-    const U128 p = fixed::MulHigh(q, Word(tables::kLog2E));             // at 2^-126
+    const U128 wt = fixed::MulHigh64(w, t) >> 2;  // from 2^-129 to 2^-127
+    const U128 u = zNegative ? Word(tables::kLog2ESeries[1]) + wt : Word(tables::kLog2ESeries[1]) - wt;
+    const U128 wu = fixed::MulHighTruncated(w, u);
+    const U128 v = zNegative ? Word(tables::kLog2ESeries[0]) + wu : Word(tables::kLog2ESeries[0]) - wu;
 
     const bool nearOne = i2 == 0 && ((k == 0 && i1 == 0) || (k == -1 && i1 == 256));
     if (nearOne) {
         const int lead = fixed::LeadingZeros(w);
-        const U128 m = fixed::MulHigh(w << lead, p);  // at 2^-(126 + lead), at least 2^125.5
+        const U128 m = fixed::MulHighTruncated(w << lead, v);  // at 2^-(127 + lead), at least 2^126.5
         const int shift = fixed::LeadingZeros(m);
-        return {zNegative, -126 - lead - shift, m << shift, std::uint64_t{4096} << shift};
+        return {zNegative, -127 - lead - shift, m << shift, (std::uint64_t{1} << 29) << shift};
     }
 
-    const U128 zp = fixed::MulHigh(w, p);                              // at 2^-126
+    const U128 zp = fixed::MulHighTruncated(w, v) >> 1;                // at 2^-126
     const tables::SignedWord128 t2 = tables::kLogMinusLog2R2[i2 + 145];
     I128 fraction = static_cast<I128>(Word(tables::kLogMinusLog2R1[i1]));
     fraction += t2.negative ? -static_cast<I128>(Word(t2.magnitude)) : static_cast<I128>(Word(t2.magnitude));
@@ -128,7 +126,7 @@ Logarithm Log2(std::uint64_t sig, int k) {
     if (k == 0 || k == -1) {
         sum = (k == 0 ? 0 : -(I128{1} << 126)) + fraction;
         scale = 126;
-        error = 3;
+        error = 2048;
     } else {
         sum = static_cast<I128>(k) * (I128{1} << 112) + (fraction >> 14);
         scale = 112;
@@ -209,6 +207,14 @@ SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x) {
     }
     const Logarithm& logarithm = CachedLog2(x, nx.significand, nx.exponent);
     if (logarithm.error >= kUncertain) return Log2TimesByMpfr(y, x);
+    SoftExtended out;
+    if (ny.significand == kTop) {
+        // y a power of two (1 for a plain logarithm): the product is exact.
+        if (RoundIfCertain(logarithm.negative != ny.negative, logarithm.exponent + ny.exponent, logarithm.m,
+                           logarithm.error, out))
+            return out;
+        return Log2TimesByMpfr(y, x);
+    }
     // The product with y's significand, truncated to its top 128 bits: within
     // error + 1 units, twice that after a normalising shift.
     U128 m = fixed::MulHigh64(logarithm.m, ny.significand);
@@ -219,7 +225,6 @@ SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x) {
         --exponent;
         error *= 2;
     }
-    SoftExtended out;
     if (RoundIfCertain(logarithm.negative != ny.negative, exponent, m, error, out)) return out;
     return Log2TimesByMpfr(y, x);
 }

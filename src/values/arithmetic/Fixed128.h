@@ -24,6 +24,15 @@ inline U128 MulHigh(U128 a, U128 b) {
     return U128{a1} * b1 + (cross1 >> 64) + (cross0 >> 64) + (middle >> 64);
 }
 
+// a b / 2^128 less than 3 units below it, without the product of the low
+// halves: the two cross products lose their fractions (each below 1 unit)
+// and the low product adds below 1 unit more.
+inline U128 MulHighTruncated(U128 a, U128 b) {
+    const auto a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
+    const auto b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
+    return U128{a1} * b1 + ((U128{a1} * b0) >> 64) + ((U128{a0} * b1) >> 64);
+}
+
 // floor(a b / 2^64) for a 64-bit b: the top 128 of the 192 product bits, exact.
 inline U128 MulHigh64(U128 a, std::uint64_t b) {
     const U128 low = U128{static_cast<std::uint64_t>(a)} * b;
