@@ -16,8 +16,9 @@ constexpr std::uint64_t Key(std::string_view s) {
     return key;
 }
 
-// The argument of a trigonometric function in radians, in the extended format.
-Extended Radians(double x, double k) { return Extended(x) * Extended(k); }
+// The argument of a trigonometric function in radians, in the extended
+// format; in radians mode (k = 1) x itself, which the product would give.
+Extended Radians(double x, double k) { return k == 1.0 ? Extended(x) : Extended(x) * Extended(k); }
 
 bool OutOfTrigRange(Extended t) { return !(Abs(t) < kTwo63); }
 
