@@ -15,6 +15,7 @@
 //                        the extended format, written into out as
 //                        StoreDouble writes it (a zero divisor gives
 //                        infinity, or NaN for 0/0: the caller checks first)
+//   StoreSquareRoot(out, x)  the square root of a 64-bit real so
 //   Abs(x), IsNaN(x)
 //   RoundToWhole(x)      the nearest whole number, ties to even
 //   TruncToWhole(x)      rounded toward zero to a whole number
@@ -53,6 +54,7 @@ inline void StoreSum(double& out, double a, double b) { out = SoftSum(a, b); }
 inline void StoreDifference(double& out, double a, double b) { out = SoftDifference(a, b); }
 inline void StoreProduct(double& out, double a, double b) { out = SoftProduct(a, b); }
 inline void StoreQuotient(double& out, double a, double b) { out = SoftQuotient(a, b); }
+inline void StoreSquareRoot(double& out, double x) { out = SoftSquareRoot(x); }
 }  // namespace velmora
 #else
 #include "values/arithmetic/ExtendedX87.h"
@@ -63,6 +65,7 @@ inline void StoreSum(double& out, double a, double b) { X87Sum(out, a, b); }
 inline void StoreDifference(double& out, double a, double b) { X87Difference(out, a, b); }
 inline void StoreProduct(double& out, double a, double b) { X87Product(out, a, b); }
 inline void StoreQuotient(double& out, double a, double b) { X87Quotient(out, a, b); }
+inline void StoreSquareRoot(double& out, double x) { X87SquareRoot(out, x); }
 }  // namespace velmora
 #endif
 

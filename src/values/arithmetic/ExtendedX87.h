@@ -92,6 +92,8 @@ inline long double SquareRoot(long double x) {
     return r;
 }
 
+inline void X87SquareRoot(double& out, double x) { StoreDouble(out, SquareRoot(static_cast<long double>(x))); }
+
 // The same 80 bits in the portable type, and back: exact both ways, so that
 // both backends can share code written for the portable type.
 inline SoftExtended ToSoftExtended(long double x) {

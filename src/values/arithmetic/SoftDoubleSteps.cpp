@@ -41,4 +41,6 @@ double SlowQuotient(double a, double b) {
     return ToDouble(SoftExtended(a) / SoftExtended(b));
 }
 
+double SlowSquareRoot(double x) { return ToDouble(SquareRoot(SoftExtended(x))); }
+
 }  // namespace velmora::soft_double

@@ -1,4 +1,5 @@
-// The four basic operations on two 64-bit reals with a 64-bit real result,
+// The four basic operations on two 64-bit reals, and the square root of
+// one, with a 64-bit real result,
 // computed as the x87 computes them: the exact result rounded to the
 // extended format (64-bit significand, ties to even) and that rounded to a
 // 64-bit real (ties to even, subnormal results, overflow to infinity), the
@@ -124,6 +125,7 @@ double SlowSum(double a, double b);
 double SlowDifference(double a, double minusB);
 double SlowProduct(double a, double b);
 double SlowQuotient(double a, double b);
+double SlowSquareRoot(double x);
 
 // a + b through the extended format, in integers; `slow` takes what is left.
 inline double ExactSum(double a, double b, double (*slow)(double, double) = SlowSum) {
@@ -224,6 +226,29 @@ inline double SoftQuotient(double a, double b) {
     }
 #endif
     return ExactQuotient(a, b);
+}
+
+// The square root of x through the extended format. As above, an even s
+// rounded once is the answer. For an odd s, with u its ulp, the midpoint m
+// on the side of the exact root v lies at |x - m^2| / (v + m) from it, and
+// the rounding to 64 bits reaches m when that is at most u 2^-12, so only
+// when |x - m^2| <= (2s + u) u 2^-12, as v + m < 2s + u. Here x - m^2 = r - s u
+// sign(r) - u^2/4 with r = x - s^2 exact; r - s u sign(r) is computed with
+// a relative error of at most 2^-53 and u^2/4 is below s u 2^-54, so a
+// computed distance above s u 2^-10 is certainly outside; the rest (one in
+// a thousand) goes to the extended square root.
+inline double SoftSquareRoot(double x) {
+    using namespace soft_double;
+#if FLT_EVAL_METHOD == 0
+    if (x > 0 && InRange(x)) {
+        const double s = std::sqrt(x);
+        if ((Bits(s) & 1) == 0) return s;
+        const double su = s * (2 * HalfUlp(s));
+        const double r = std::fma(-s, s, x);
+        if (std::fabs(r - std::copysign(su, r)) > su * 0x1p-10) return s;
+    }
+#endif
+    return SlowSquareRoot(x);
 }
 
 }  // namespace velmora

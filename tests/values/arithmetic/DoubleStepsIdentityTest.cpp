@@ -326,5 +326,43 @@ TEST(DoubleStepIdentity, RandomOperandsAreBitIdentical) {
     EXPECT_EQ(differences, 0u) << first;
 }
 
+double X87Root(double x) {
+    double out;
+    X87SquareRoot(out, x);
+    return out;
+}
+
+std::string DescribeRoot(double x) {
+    return "sqrt " + Hex(x) + ": x87 " + Hex(X87Root(x)) + ", portable " + Hex(SoftSquareRoot(x));
+}
+
+TEST(DoubleStepIdentity, SquareRootsAreBitIdentical) {
+    // Roots the two roundings round otherwise than one, and the ends of the range.
+    const double twice[] = {0x1.dc211a9a1598bp+0, 0x1.cc6dbbe410953p+1, 0x1.b2d4f45692debp+0,
+                            0x1.a09f307f183f1p+1, 0x1.bac1eeb43a26cp-1022, 0x1.ddbc6f0a14a3p-1021};
+    for (const double x : twice) {
+        EXPECT_EQ(Bits(X87Root(x)), Bits(SoftSquareRoot(x))) << DescribeRoot(x);
+        EXPECT_NE(Bits(X87Root(x)), Bits(std::sqrt(x))) << DescribeRoot(x);
+    }
+    const double ends[] = {0.0, -0.0, kMinSub, 0x1p-1073, 0x1.8p-1074, kMinNormal, 4.0, 2.0, kMax, kInf,
+                           -kInf, -1.0, -kMinSub, FromBits(kNaNs[0]), FromBits(kNaNs[2]), FromBits(kNaNs[3])};
+    for (const double x : ends) EXPECT_EQ(Bits(X87Root(x)), Bits(SoftSquareRoot(x))) << DescribeRoot(x);
+
+    Rng r{7};
+    const std::uint64_t count = PairCount();
+    std::uint64_t differences = 0, rounded = 0;
+    std::string first;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double x = r.Below(8) == 0 ? RandomDouble(r) : std::fabs(RandomDouble(r));
+        const double x87 = X87Root(x);
+        if (Bits(x87) != Bits(SoftSquareRoot(x)) && ++differences <= 12) first += DescribeRoot(x) + "\n";
+        if (Bits(x87) != Bits(std::sqrt(x)) && !std::isnan(x87)) ++rounded;
+    }
+    std::printf("%llu square roots, %llu differences; rounded twice unlike once: %llu\n",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(differences),
+                static_cast<unsigned long long>(rounded));
+    EXPECT_EQ(differences, 0u) << first;
+}
+
 }  // namespace
 }  // namespace velmora
