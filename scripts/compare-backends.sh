@@ -2,7 +2,9 @@
 # Compares the portable extended arithmetic with the x87 one, on an x86 machine:
 #   1. bit identity of every basic operation, conversion and comparison on
 #      PAIRS random and boundary operand pairs (default ten million), with
-#      the transcendental steps checked for identity too;
+#      the transcendental steps checked for identity too, and the steps on
+#      64-bit reals (sum, difference, product, quotient, square root with a
+#      64-bit result) on as many random and constructed operand pairs;
 #   2. the whole engine on CASES generated formulas with arguments (default a
 #      million) through the differential driver, portable against x87, every
 #      result compared in full (--identical: the transcendental cases too).
@@ -20,7 +22,7 @@ cmake -S "$root" -B "$build" -G Ninja -DVELMORA_BUILD_GUI=OFF -DVELMORA_EXTENDED
 cmake --build "$build" --target extended_identity_tests --parallel "$(nproc)"
 status=0
 echo "== basic operations and conversions, $pairs operand pairs"
-VELMORA_IDENTITY_PAIRS="$pairs" "$build/tests/values/extended_identity_tests" || status=1
+VELMORA_IDENTITY_PAIRS="$pairs" VELMORA_DOUBLE_STEP_PAIRS="$pairs" "$build/tests/values/extended_identity_tests" || status=1
 echo "== the engine, $cases generated cases (seed $seed)"
 "$root/fuzz/differential/run.sh" --backends "$cases" "$seed" --identical || status=1
 exit "$status"

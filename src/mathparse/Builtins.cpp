@@ -16,8 +16,9 @@ constexpr std::uint64_t Key(std::string_view s) {
     return key;
 }
 
-// The argument of a trigonometric function in radians, in the extended format.
-Extended Radians(double x, double k) { return Extended(x) * Extended(k); }
+// The argument of a trigonometric function in radians, in the extended
+// format; in radians mode (k = 1) x itself, which the product would give.
+Extended Radians(double x, double k) { return k == 1.0 ? Extended(x) : Extended(x) * Extended(k); }
 
 bool OutOfTrigRange(Extended t) { return !(Abs(t) < kTwo63); }
 
@@ -25,6 +26,15 @@ bool OutOfTrigRange(Extended t) { return !(Abs(t) < kTwo63); }
 double StoredExp(Extended x) { return StoreReal(Exp(x)); }
 
 Extended Ln80(Extended y) { return LogBaseE80(y); }
+
+// StoreReal(CheckedSquareRoot(x)) in one step of the arithmetic.
+double StoredSquareRoot(double x) {
+    if (x < 0) RaiseFloatFault(FloatFault::InvalidOperation);
+    double root;
+    StoreSquareRoot(root, x);
+    if (__builtin_expect(!std::isfinite(root), 0)) RaiseNotFinite(root);
+    return root;
+}
 
 }  // namespace
 
@@ -126,7 +136,7 @@ double OneArgument(Name f, double x, double k) {
     case Name::Ln: return StoreReal(Ln80(X));
     case Name::Exp: return StoreReal(Exp(X));
     case Name::Sqr: return StoreReal(X * X);
-    case Name::Sqrt: return StoreReal(CheckedSquareRoot(X));
+    case Name::Sqrt: return StoredSquareRoot(x);
     case Name::Abs: return x < 0 ? -x : x;
     case Name::Sign: return x < 0 ? -1.0 : x > 0 ? 1.0 : x;
     case Name::Odd: return (RoundToInt64(X) & 1) != 0 ? 1.0 : 0.0;

@@ -31,13 +31,22 @@ double MinMax(Name f, double value, double s) {
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
 // The result of + - * / rounded to a 64-bit real and written straight into
-// its stack slot, from which the next step reads it, and only then checked,
-// so that the check waits on nothing that the next step needs. An overflow
-// or NaN faults as in StoreReal.
-[[gnu::always_inline]] inline void Put(Slot& slot, Extended value) {
-    StoreDouble(slot.x, value);
+// its stack slot (by the arithmetic's Store steps, which take the two
+// 64-bit reals as they are), from which the next step reads it, and only
+// then checked, so that the check waits on nothing that the next step
+// needs. An overflow or NaN faults as in StoreReal.
+using StoreStep = void (*)(double& out, double a, double b);
+template <StoreStep store>
+[[gnu::always_inline]] inline void Put(Slot& slot, double b) {
+    store(slot.x, slot.x, b);
     const double stored = slot.x;
     if (__builtin_expect(!std::isfinite(stored), 0)) RaiseNotFinite(stored);
+}
+
+// The quotient, with the zero divisor's fault as in Quotient.
+[[gnu::always_inline]] inline void PutQuotient(Slot& slot, double b) {
+    if (__builtin_expect(b == 0.0, 0)) RaiseZeroDivisor(Extended(slot.x));
+    Put<StoreQuotient>(slot, b);
 }
 
 }  // namespace
@@ -62,21 +71,21 @@ double Engine::execute() {
         STEP(Negate) sp[-1].x = -sp[-1].x; NEXT;
         STEP(Not) sp[-1].x = True(sp[-1].x == 0); NEXT;
         STEP(Complement) sp[-1].x = Complement(sp[-1].x); NEXT;
-        STEP(Add) --sp; Put(sp[-1], Extended(sp[-1].x) + Extended(sp[0].x)); NEXT;
-        STEP(Subtract) --sp; Put(sp[-1], Extended(sp[-1].x) - Extended(sp[0].x)); NEXT;
-        STEP(Multiply) --sp; Put(sp[-1], Extended(sp[-1].x) * Extended(sp[0].x)); NEXT;
-        STEP(Divide) --sp; Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(sp[0].x))); NEXT;
+        STEP(Add) --sp; Put<StoreSum>(sp[-1], sp[0].x); NEXT;
+        STEP(Subtract) --sp; Put<StoreDifference>(sp[-1], sp[0].x); NEXT;
+        STEP(Multiply) --sp; Put<StoreProduct>(sp[-1], sp[0].x); NEXT;
+        STEP(Divide) --sp; PutQuotient(sp[-1], sp[0].x); NEXT;
         STEP(IntegerDivide) --sp; sp[-1].x = IntegerDivide(sp[-1].x, sp[0].x); NEXT;
         STEP(IntegerModulo) --sp; sp[-1].x = IntegerModulo(sp[-1].x, sp[0].x); NEXT;
         STEP(Power) --sp; sp[-1].x = Power(sp[-1].x, sp[0].x); NEXT;
-        STEP(ArgAdd) Put(sp[-1], Extended(sp[-1].x) + Extended(argumentValue(ip->n, ip->pos))); NEXT;
-        STEP(ArgSubtract) Put(sp[-1], Extended(sp[-1].x) - Extended(argumentValue(ip->n, ip->pos))); NEXT;
-        STEP(ArgMultiply) Put(sp[-1], Extended(sp[-1].x) * Extended(argumentValue(ip->n, ip->pos))); NEXT;
-        STEP(ArgDivide) Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(argumentValue(ip->n, ip->pos)))); NEXT;
-        STEP(ConstAdd) Put(sp[-1], Extended(sp[-1].x) + Extended(ip->x)); NEXT;
-        STEP(ConstSubtract) Put(sp[-1], Extended(sp[-1].x) - Extended(ip->x)); NEXT;
-        STEP(ConstMultiply) Put(sp[-1], Extended(sp[-1].x) * Extended(ip->x)); NEXT;
-        STEP(ConstDivide) Put(sp[-1], Quotient(Extended(sp[-1].x), Extended(ip->x))); NEXT;
+        STEP(ArgAdd) Put<StoreSum>(sp[-1], argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgSubtract) Put<StoreDifference>(sp[-1], argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgMultiply) Put<StoreProduct>(sp[-1], argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ArgDivide) PutQuotient(sp[-1], argumentValue(ip->n, ip->pos)); NEXT;
+        STEP(ConstAdd) Put<StoreSum>(sp[-1], ip->x); NEXT;
+        STEP(ConstSubtract) Put<StoreDifference>(sp[-1], ip->x); NEXT;
+        STEP(ConstMultiply) Put<StoreProduct>(sp[-1], ip->x); NEXT;
+        STEP(ConstDivide) PutQuotient(sp[-1], ip->x); NEXT;
         STEP(Bitwise) --sp; sp[-1].x = Bitwise(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
         STEP(Logical) --sp; sp[-1].x = Logical(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
         STEP(CompareFirst)

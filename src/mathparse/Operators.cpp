@@ -68,6 +68,14 @@ Extended IntPower(Extended x, std::int32_t k) {
 }
 
 double Power(double x, double y) {
+    // The square, the commonest power, as the one product it is (IntPower
+    // gives 1 * (x * x), the same value).
+    if (y == 2.0) {
+        double square;
+        StoreProduct(square, x, x);
+        if (__builtin_expect(!std::isfinite(square), 0)) RaiseNotFinite(square);
+        return square;
+    }
     // A whole exponent within 32 bits, the usual case, is recognised without
     // the rounding steps below, which give the same integer for it.
     if (y >= -0x1p31 && y < 0x1p31) {

@@ -10,6 +10,12 @@
 //   MakeExtended(s, e)   the value s * 2^e, exact (a constant expression)
 //   ToDouble(x)          rounded to a 64-bit real, ties to even
 //   StoreDouble(out, x)  the same, written straight into out
+//   StoreSum(out, a, b), StoreDifference, StoreProduct, StoreQuotient
+//                        a + b, a - b, a * b, a / b of two 64-bit reals in
+//                        the extended format, written into out as
+//                        StoreDouble writes it (a zero divisor gives
+//                        infinity, or NaN for 0/0: the caller checks first)
+//   StoreSquareRoot(out, x)  the square root of a 64-bit real so
 //   Abs(x), IsNaN(x)
 //   RoundToWhole(x)      the nearest whole number, ties to even
 //   TruncToWhole(x)      rounded toward zero to a whole number
@@ -37,18 +43,29 @@
 #endif
 
 #if defined(VELMORA_EXTENDED_PORTABLE)
+#include "values/arithmetic/SoftDoubleSteps.h"
 #include "values/arithmetic/SoftExtended.h"
 namespace velmora {
 using Extended = SoftExtended;
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
     return SoftExtended::Make(significand, exponent);
 }
+inline void StoreSum(double& out, double a, double b) { out = SoftSum(a, b); }
+inline void StoreDifference(double& out, double a, double b) { out = SoftDifference(a, b); }
+inline void StoreProduct(double& out, double a, double b) { out = SoftProduct(a, b); }
+inline void StoreQuotient(double& out, double a, double b) { out = SoftQuotient(a, b); }
+inline void StoreSquareRoot(double& out, double x) { out = SoftSquareRoot(x); }
 }  // namespace velmora
 #else
 #include "values/arithmetic/ExtendedX87.h"
 namespace velmora {
 using Extended = long double;
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { return MakeX87(significand, exponent); }
+inline void StoreSum(double& out, double a, double b) { X87Sum(out, a, b); }
+inline void StoreDifference(double& out, double a, double b) { X87Difference(out, a, b); }
+inline void StoreProduct(double& out, double a, double b) { X87Product(out, a, b); }
+inline void StoreQuotient(double& out, double a, double b) { X87Quotient(out, a, b); }
+inline void StoreSquareRoot(double& out, double x) { X87SquareRoot(out, x); }
 }  // namespace velmora
 #endif
 

@@ -35,6 +35,13 @@ inline double ToDouble(long double x) { return static_cast<double>(x); }
 // a scratch slot and copies through a register, two more trips through
 // memory on a chain of steps that each read the last one's result.
 inline void StoreDouble(double& out, long double x) { __asm__("fstpl %0" : "=m"(out) : "t"(x) : "st"); }
+// The basic operations on two 64-bit reals with the result stored so: the
+// loads, the instruction on 80 bits, the store that rounds (StoreSum and
+// the others of this backend).
+inline void X87Sum(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) + b); }
+inline void X87Difference(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) - b); }
+inline void X87Product(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) * b); }
+inline void X87Quotient(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) / b); }
 inline long double Abs(long double x) { return __builtin_fabsl(x); }
 inline bool IsNaN(long double x) { return x != x; }
 
@@ -84,6 +91,8 @@ inline long double SquareRoot(long double x) {
     __asm__("fsqrt" : "=t"(r) : "0"(x));
     return r;
 }
+
+inline void X87SquareRoot(double& out, double x) { StoreDouble(out, SquareRoot(static_cast<long double>(x))); }
 
 // The same 80 bits in the portable type, and back: exact both ways, so that
 // both backends can share code written for the portable type.

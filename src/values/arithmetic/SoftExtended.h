@@ -188,22 +188,6 @@ public:
         return true;
     }
 
-private:
-    // value = significand * 2^(field - kShift) for a normal number.
-    static constexpr int kShift = kBias + 63;
-    static constexpr int kMaxField = 0x7FFF;
-    static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-
-    // Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
-    // the top significand bit set.
-    static bool BothNormal(SoftExtended a, SoftExtended b) {
-        return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
-               static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.sig_ & b.sig_ & kTop) != 0;
-    }
-    static SoftExtended Sum(SoftExtended a, SoftExtended b);
-    static SoftExtended Product(SoftExtended a, SoftExtended b);
-    static SoftExtended Divided(SoftExtended a, SoftExtended b);
-
     // The quotient a 2^65 / d of two significands with their top bit set, in
     // 65 or 66 bits (the last from the remainder), and whether anything is
     // left below it. The quotient's bit 64 is whether a >= d, the rest a 128
@@ -228,6 +212,23 @@ private:
         const bool sticky = (guard ? r - (d - r) : r) != 0;
         return {static_cast<unsigned __int128>(carry) << 65 | static_cast<unsigned __int128>(q) << 1 | guard, sticky};
     }
+
+private:
+    // value = significand * 2^(field - kShift) for a normal number.
+    static constexpr int kShift = kBias + 63;
+    static constexpr int kMaxField = 0x7FFF;
+    static constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+    // Both finite, nonzero and normal: an exponent field of 1 to 0x7FFE and
+    // the top significand bit set.
+    static bool BothNormal(SoftExtended a, SoftExtended b) {
+        return static_cast<unsigned>(a.exponentField() - 1) < kMaxField - 1 &&
+               static_cast<unsigned>(b.exponentField() - 1) < kMaxField - 1 && (a.sig_ & b.sig_ & kTop) != 0;
+    }
+    static SoftExtended Sum(SoftExtended a, SoftExtended b);
+    static SoftExtended Product(SoftExtended a, SoftExtended b);
+    static SoftExtended Divided(SoftExtended a, SoftExtended b);
+
     static SoftExtended FromSpecialDouble(std::uint64_t bits);
     double SpecialToDouble() const;
 
