@@ -132,6 +132,15 @@ const double* FractionScales() {
     return table.data();
 }
 
+// value + digit * scale, a 64-bit real as StoreReal gives it (the product
+// is exact in the extended format; the sum is rounded once there).
+inline double StoreSumOfDigit(double value, unsigned digit, double scale) {
+    double sum;
+    StoreSumOfMultiple(sum, value, digit, scale);
+    if (std::isinf(sum)) RaiseFloatFault(FloatFault::Overflow);
+    return sum;
+}
+
 // 10^a by square-and-multiply on 10, in extended precision. Overflows to
 // infinity when a is beyond the extended range.
 Extended PowerOfTen(std::uint32_t a) {
@@ -308,7 +317,7 @@ double TextToReal(std::string_view s) {
                 if (place < kFractionScaleCount - 1) ++place;
                 // A zero digit adds an exact zero to a finite value: nothing
                 // changes, and nothing overflows.
-                if (digit != 0) value = StoreReal(Extended(value) + Extended(digit) * Extended(scales[place]));
+                if (digit != 0) value = StoreSumOfDigit(value, static_cast<unsigned>(digit), scales[place]);
             }
         } else if (c == '.') {
             if (scales != nullptr) break;
