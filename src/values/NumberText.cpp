@@ -117,7 +117,7 @@ inline double StoreReal(Extended x) {
 // 1, each one the last times the extended tenth, stored as a 64-bit real.
 // Made once, by those same steps. They reach zero near the 325th digit and
 // stay there, so the last entry serves every digit beyond the table.
-constexpr int kFractionScaleCount = 400;
+constexpr std::size_t kFractionScaleCount = 400;
 
 const double* FractionScales() {
     static const auto table = [] {
@@ -306,7 +306,7 @@ double TextToReal(std::string_view s) {
     for (; i < wholeEnd && IsDigit(s[i]); ++i) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
     double value = static_cast<double>(whole);
     const double* scales = nullptr;  // set at the decimal point
-    int place = 0;                   // fraction digits read
+    std::size_t place = 0;           // fraction digits read
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (IsDigit(c)) {
@@ -314,10 +314,13 @@ double TextToReal(std::string_view s) {
             if (scales == nullptr) {
                 value = StoreReal(Extended(value) * kTen + Extended(digit));
             } else {
-                if (place < kFractionScaleCount - 1) ++place;
+                ++place;
                 // A zero digit adds an exact zero to a finite value: nothing
                 // changes, and nothing overflows.
-                if (digit != 0) value = StoreSumOfDigit(value, static_cast<unsigned>(digit), scales[place]);
+                if (digit != 0) {
+                    const double scale = scales[std::min(place, kFractionScaleCount - 1)];
+                    value = StoreSumOfDigit(value, static_cast<unsigned>(digit), scale);
+                }
             }
         } else if (c == '.') {
             if (scales != nullptr) break;
