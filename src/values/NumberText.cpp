@@ -1,6 +1,7 @@
 #include "values/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -110,6 +111,34 @@ inline double StoreReal(Extended x) {
     const double d = ToDouble(x);
     if (std::isinf(d)) RaiseFloatFault(FloatFault::Overflow);
     return d;
+}
+
+// The scale of the n-th fraction digit read (n = 1, 2, ...): starting from
+// 1, each one the last times the extended tenth, stored as a 64-bit real.
+// Made once, by those same steps. They reach zero near the 325th digit and
+// stay there, so the last entry serves every digit beyond the table.
+constexpr std::size_t kFractionScaleCount = 400;
+
+const double* FractionScales() {
+    static const auto table = [] {
+        std::array<double, kFractionScaleCount> scales{};
+        double scale = 1.0;
+        for (double& entry : scales) {
+            entry = scale;
+            scale = ToDouble(Extended(scale) * kTenth);
+        }
+        return scales;
+    }();
+    return table.data();
+}
+
+// value + digit * scale, a 64-bit real as StoreReal gives it (the product
+// is exact in the extended format; the sum is rounded once there).
+inline double StoreSumOfDigit(double value, unsigned digit, double scale) {
+    double sum;
+    StoreSumOfMultiple(sum, value, digit, scale);
+    if (std::isinf(sum)) RaiseFloatFault(FloatFault::Overflow);
+    return sum;
 }
 
 // 10^a by square-and-multiply on 10, in extended precision. Overflows to
@@ -276,21 +305,26 @@ double TextToReal(std::string_view s) {
     std::uint64_t whole = 0;
     for (; i < wholeEnd && IsDigit(s[i]); ++i) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
     double value = static_cast<double>(whole);
-    double scale = 1.0;
-    bool fraction = false;
+    const double* scales = nullptr;  // set at the decimal point
+    std::size_t place = 0;           // fraction digits read
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (IsDigit(c)) {
             const int digit = c - '0';
-            if (!fraction) {
+            if (scales == nullptr) {
                 value = StoreReal(Extended(value) * kTen + Extended(digit));
             } else {
-                scale = ToDouble(Extended(scale) * kTenth);
-                value = StoreReal(Extended(value) + Extended(digit) * Extended(scale));
+                ++place;
+                // A zero digit adds an exact zero to a finite value: nothing
+                // changes, and nothing overflows.
+                if (digit != 0) {
+                    const double scale = scales[std::min(place, kFractionScaleCount - 1)];
+                    value = StoreSumOfDigit(value, static_cast<unsigned>(digit), scale);
+                }
             }
         } else if (c == '.') {
-            if (fraction) break;
-            fraction = true;
+            if (scales != nullptr) break;
+            scales = FractionScales();
         } else if (c == 'e' || c == 'E') {
             const std::int32_t n = TextToInt(s.substr(i + 1));
             // An exponent beyond the extended range: the power is infinite,

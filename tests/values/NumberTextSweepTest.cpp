@@ -202,6 +202,23 @@ TEST(TextToRealSweep, ShortIntegersAndDecimals) {
     EXPECT_EQ(sweep.Differences(), 0);
 }
 
+// Long fractions: the scale of a digit falls through the subnormals to
+// zero near the 325th place, and stays zero.
+TEST(TextToRealSweep, LongFractions) {
+    ReadSweep sweep;
+    for (int zeros = 280; zeros <= 420; ++zeros) {
+        for (const char* digits : {"1", "7", "9", "25", "4999999999999999999"}) {
+            const std::string text = "0." + std::string(static_cast<std::size_t>(zeros), '0') + digits;
+            sweep.Check(text);
+            sweep.Check("1" + text);
+            sweep.Check(text + "e300");
+        }
+    }
+    sweep.Check("0." + std::string(1000, '3'));
+    sweep.Check("2.5" + std::string(500, '0') + "1e-10");
+    EXPECT_EQ(sweep.Differences(), 0);
+}
+
 // The texts RealToText writes read back through the same steps.
 TEST(TextToRealSweep, TextsOfRandomReals) {
     std::mt19937_64 random(7);

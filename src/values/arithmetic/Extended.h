@@ -16,6 +16,9 @@
 //                        StoreDouble writes it (a zero divisor gives
 //                        infinity, or NaN for 0/0: the caller checks first)
 //   StoreSquareRoot(out, x)  the square root of a 64-bit real so
+//   StoreSumOfMultiple(out, a, k, b)  a + k b of two 64-bit reals and a
+//                        whole number 0 <= k < 16 (k b is exact in the
+//                        extended format, so this is one rounded sum) so
 //   Abs(x), IsNaN(x)
 //   RoundToWhole(x)      the nearest whole number, ties to even
 //   TruncToWhole(x)      rounded toward zero to a whole number
@@ -55,6 +58,7 @@ inline void StoreDifference(double& out, double a, double b) { out = SoftDiffere
 inline void StoreProduct(double& out, double a, double b) { out = SoftProduct(a, b); }
 inline void StoreQuotient(double& out, double a, double b) { out = SoftQuotient(a, b); }
 inline void StoreSquareRoot(double& out, double x) { out = SoftSquareRoot(x); }
+inline void StoreSumOfMultiple(double& out, double a, unsigned k, double b) { out = SoftSumOfMultiple(a, k, b); }
 }  // namespace velmora
 #else
 #include "values/arithmetic/ExtendedX87.h"
@@ -66,6 +70,7 @@ inline void StoreDifference(double& out, double a, double b) { X87Difference(out
 inline void StoreProduct(double& out, double a, double b) { X87Product(out, a, b); }
 inline void StoreQuotient(double& out, double a, double b) { X87Quotient(out, a, b); }
 inline void StoreSquareRoot(double& out, double x) { X87SquareRoot(out, x); }
+inline void StoreSumOfMultiple(double& out, double a, unsigned k, double b) { X87SumOfMultiple(out, a, k, b); }
 }  // namespace velmora
 #endif
 

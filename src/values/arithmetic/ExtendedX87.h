@@ -42,6 +42,9 @@ inline void X87Sum(double& out, double a, double b) { StoreDouble(out, static_ca
 inline void X87Difference(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) - b); }
 inline void X87Product(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) * b); }
 inline void X87Quotient(double& out, double a, double b) { StoreDouble(out, static_cast<long double>(a) / b); }
+inline void X87SumOfMultiple(double& out, double a, unsigned k, double b) {
+    StoreDouble(out, static_cast<long double>(a) + static_cast<long double>(k) * static_cast<long double>(b));
+}
 inline long double Abs(long double x) { return __builtin_fabsl(x); }
 inline bool IsNaN(long double x) { return x != x; }
 

@@ -41,6 +41,10 @@ double SlowQuotient(double a, double b) {
     return ToDouble(SoftExtended(a) / SoftExtended(b));
 }
 
+double SlowSumOfMultiple(double a, unsigned k, double b) {
+    return ToDouble(SoftExtended(a) + SoftExtended(static_cast<double>(k)) * SoftExtended(b));
+}
+
 double SlowSquareRoot(double x) { return ToDouble(SquareRoot(SoftExtended(x))); }
 
 }  // namespace velmora::soft_double

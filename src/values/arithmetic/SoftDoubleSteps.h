@@ -126,6 +126,7 @@ double SlowDifference(double a, double minusB);
 double SlowProduct(double a, double b);
 double SlowQuotient(double a, double b);
 double SlowSquareRoot(double x);
+double SlowSumOfMultiple(double a, unsigned k, double b);
 
 // a + b through the extended format, in integers; `slow` takes what is left.
 inline double ExactSum(double a, double b, double (*slow)(double, double) = SlowSum) {
@@ -178,7 +179,48 @@ inline double ExactQuotient(double a, double b) {
     return SlowQuotient(a, b);
 }
 
+// a + k b through the extended format, k < 16, in integers. k b is exact
+// there (57 bits at most), and so is every step below up to the rounding:
+// the term with the larger exponent goes 70 places up (below 2^127), the
+// other one 70 - d places up for exponents d apart; one further down lies
+// below half a 64-bit place of the result (whose leading bit is at place
+// 121 or above, the larger term having 53 bits at least), so the sum rounds
+// as the larger term with a 1 at the bottom does.
+inline double ExactSumOfMultiple(double a, unsigned k, double b) {
+    const std::uint64_t x = Bits(a);
+    const std::uint64_t y = Bits(b);
+    const bool aZero = (x << 1) == 0;
+    if (k - 1 < 15 && Field(y) - 1 < 0x7FE && (aZero || Field(x) - 1 < 0x7FE)) {
+        const int eb = static_cast<int>(Field(y)) - 1075;
+        const int ea = aZero ? eb : static_cast<int>(Field(x)) - 1075;
+        const std::uint64_t ma = aZero ? 0 : Significand(x);
+        const std::uint64_t mb = k * Significand(y);
+        const bool aFirst = ea >= eb;
+        const unsigned d = static_cast<unsigned>(aFirst ? ea - eb : eb - ea);
+        const unsigned __int128 A = static_cast<unsigned __int128>(aFirst ? ma : mb) << 70;
+        const unsigned __int128 B = d <= 70 ? static_cast<unsigned __int128>(aFirst ? mb : ma) << (70 - d) : 1;
+        const std::uint64_t signA = (aFirst ? x : y) & kTop;
+        const std::uint64_t signB = (aFirst ? y : x) & kTop;
+        unsigned __int128 m;
+        std::uint64_t sign = signA;
+        if (signA == signB) {
+            m = A + B;
+        } else if (A >= B) {
+            m = A - B;
+        } else {
+            m = B - A;
+            sign = signB;
+        }
+        double out;
+        if (m != 0 && RoundTwice(sign, (aFirst ? ea : eb) - 70, m, false, out)) return out;
+    }
+    return SlowSumOfMultiple(a, k, b);
+}
+
 }  // namespace soft_double
+
+// a + k b through the extended format, for a whole number 0 <= k < 16.
+inline double SoftSumOfMultiple(double a, unsigned k, double b) { return soft_double::ExactSumOfMultiple(a, k, b); }
 
 // a + b, a - b, a * b, a / b through the extended format.
 namespace soft_double {

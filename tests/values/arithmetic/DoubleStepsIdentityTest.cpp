@@ -1,5 +1,6 @@
 // The basic operations on two 64-bit reals with a 64-bit real result
-// (StoreSum, StoreDifference, StoreProduct, StoreQuotient) of the portable
+// (StoreSum, StoreDifference, StoreProduct, StoreQuotient, and
+// StoreSumOfMultiple, a + k b for a digit k) of the portable
 // backend (SoftSum ...) against the x87 backend's (X87Sum ...), which are
 // the processor's own instructions: bit for bit, NaN bits included. Only
 // on x86.
@@ -361,6 +362,137 @@ TEST(DoubleStepIdentity, SquareRootsAreBitIdentical) {
     std::printf("%llu square roots, %llu differences; rounded twice unlike once: %llu\n",
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(differences),
                 static_cast<unsigned long long>(rounded));
+    EXPECT_EQ(differences, 0u) << first;
+}
+
+// ------------------------------------------------ a + k b, k a digit
+
+double X87Multiple(double a, unsigned k, double b) {
+    double out;
+    X87SumOfMultiple(out, a, k, b);
+    return out;
+}
+
+std::string DescribeMultiple(double a, unsigned k, double b) {
+    return Hex(a) + " + " + std::to_string(k) + " * " + Hex(b) + ": x87 " + Hex(X87Multiple(a, k, b)) + ", portable " +
+           Hex(SoftSumOfMultiple(a, k, b));
+}
+
+struct MultipleCase {
+    double a;
+    unsigned k;
+    double b;
+};
+
+const MultipleCase kMultipleCases[] = {
+    // Decimal fractions as a text is read: 0.1, 0.7, 1.5, 0.123.
+    {0.0, 1, 0x1.999999999999ap-4},
+    {0.0, 7, 0x1.999999999999ap-4},
+    {1.0, 5, 0x1.999999999999ap-4},
+    {0x1.f7ced916872bp-4, 3, 0x1.0624dd2f1a9fcp-10},
+    // Rounding twice: a tie at 53 bits made by the rounding to 64.
+    {1.0, 1, 0x1.0000000000001p-53},
+    {1.0, 9, 0x1.c71c71c71c71dp-57},
+    {-0x1.0000000000001p0, 3, -0x1.5555555555555p-55},
+    // Exact ties at 53 and at 64 bits; carries into the next power of two.
+    {1.0, 1, 0x1p-53},
+    {0x1.0000000000001p0, 1, 0x1p-53},
+    {1.0, 3, 0x1p-65},
+    {0x1.fffffffffffffp0, 1, 0x1p-53},
+    {0x1.fffffffffffffp0, 15, 0x1.1111111111111p-57},
+    // The multiple larger than a, and of the other sign; cancellation.
+    {1.0, 15, 0x1.fffffffffffffp3},
+    {1.0, 9, -0x1.c71c71c71c71cp-4},
+    {-1.5, 3, 0.5},
+    {1.5, 15, -0.1},
+    {0x1.0000000000001p0, 2, -0x1p-1},
+    // Far apart either way: the smaller only nudges the rounding, or vanishes.
+    {1.0, 9, 0x1p-80},
+    {1.0, 9, -0x1p-80},
+    {1.0, 1, -0x1.fffffffffffffp-1000},
+    {0x1p-900, 9, 1.0},
+    // The multiple far above a, a's bits reaching the 64-bit rounding place.
+    {0x1.3c5e8fc118901p+665, 3, 0x1.51a816a8daee7p+726},
+    {-0x1.2d91p+19, 12, -0x1.0dcfa20ca3fffp+80},
+    {-0x1p-900, 9, 1.0},
+    // Zeros: k zero, a zero of either sign, a zero result.
+    {1.5, 0, 0.1},
+    {-0.0, 0, 0.1},
+    {-0.0, 0, -0.1},
+    {0.0, 3, -0.0},
+    {-0.0, 3, 0.0},
+    {-0.0, 3, 0.5},
+    {0.0, 3, -0.5},
+    {-1.5, 3, 0.5},
+    // Subnormal operands and results, and the bottom of the normal range.
+    {0.0, 9, 0x1p-1074},
+    {0x1p-1074, 9, 0x1p-1074},
+    {0x1p-1022, 1, -0x1p-1074},
+    {0x1p-1021, 3, -0x1.5555555555555p-1023},
+    {0.0, 3, 0x1.5555555555555p-1024},
+    {0x1.8p-1074, 15, 0x1.0000000000001p-1060},
+    {1.0, 7, 0x1.8p-1074},
+    // Overflow: the largest number, the tie above it, and beyond.
+    {kMax, 1, 0x1p970},
+    {kMax, 15, 0x1.1111111111111p966},
+    {kMax, 1, 0x1.fffffffffffffp969},
+    {0.0, 15, kMax},
+    {-kMax, 2, -0x1p1022},
+    {kMax, 9, 0.1},
+    // Infinities and invalid operations.
+    {kInf, 3, 1.0},
+    {1.0, 3, -kInf},
+    {kInf, 3, -kInf},
+    {1.0, 0, kInf},
+    {-kInf, 0, kInf},
+};
+
+TEST(DoubleStepIdentity, SumsOfMultiplesAreBitIdentical) {
+    for (const MultipleCase& c : kMultipleCases) {
+        EXPECT_EQ(Bits(X87Multiple(c.a, c.k, c.b)), Bits(SoftSumOfMultiple(c.a, c.k, c.b)))
+            << DescribeMultiple(c.a, c.k, c.b);
+    }
+    // The table holds cases where the two roundings give another result
+    // than the sum of a and the once-rounded multiple.
+    int twice = 0;
+    for (const MultipleCase& c : kMultipleCases) {
+        volatile double m = c.k * c.b;
+        volatile double once = c.a + m;
+        if (!std::isnan(once) && Bits(X87Multiple(c.a, c.k, c.b)) != Bits(once)) ++twice;
+    }
+    EXPECT_GE(twice, 3);
+    const double others[] = {0.0, -1.5, kMinSub, kInf, -kInf};
+    for (const std::uint64_t n : kNaNs) {
+        for (const double x : others) {
+            for (const unsigned k : {0u, 1u, 7u}) {
+                EXPECT_EQ(Bits(X87Multiple(FromBits(n), k, x)), Bits(SoftSumOfMultiple(FromBits(n), k, x)))
+                    << DescribeMultiple(FromBits(n), k, x);
+                EXPECT_EQ(Bits(X87Multiple(x, k, FromBits(n))), Bits(SoftSumOfMultiple(x, k, FromBits(n))))
+                    << DescribeMultiple(x, k, FromBits(n));
+            }
+        }
+    }
+}
+
+TEST(DoubleStepIdentity, RandomSumsOfMultiplesAreBitIdentical) {
+    Rng r{16};
+    const std::uint64_t count = PairCount();
+    std::uint64_t differences = 0, integer = 0;
+    std::string first;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const unsigned k = r.Below(16);
+        const double a = r.Below(16) == 0 ? 0.0 : RandomDouble(r);
+        // b mostly near a / k, from just above a's places to far below them.
+        double b = Partner(r, Add, a);
+        if (r.Below(2) == 0) b = RandomDouble(r);
+        const double x87 = X87Multiple(a, k, b);
+        if (Bits(x87) != Bits(SoftSumOfMultiple(a, k, b)) && ++differences <= 12)
+            first += DescribeMultiple(a, k, b) + "\n";
+        if (std::isfinite(x87) && std::fabs(x87) >= kMinNormal && std::isfinite(a) && std::isfinite(b)) ++integer;
+    }
+    std::printf("%llu sums of multiples, %llu differences; %llu normal results of finite operands\n",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(differences),
+                static_cast<unsigned long long>(integer));
     EXPECT_EQ(differences, 0u) << first;
 }
 
