@@ -14,26 +14,18 @@
 
 #include "NumberTextReference.h"
 #include "values/NumberText.h"
+#include "ValueTestSupport.h"
 
 namespace velmora {
 namespace {
+
+using testing::DoubleBits;
+using testing::DoubleFromBits;
 
 long SweepCount() {
     const char* text = std::getenv("VELMORA_NUMBER_TEXT_SWEEP");
     const long n = text != nullptr ? std::atol(text) : 0;
     return n > 0 ? n : 3000;
-}
-
-double FromBits(std::uint64_t b) {
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-std::uint64_t Bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
 }
 
 // Checks x and -x; stops the test after a few differences.
@@ -60,7 +52,7 @@ TEST(RealToTextSweep, RandomBitPatterns) {
     std::mt19937_64 random(1);
     TextSweep sweep;
     for (long i = 0; i < SweepCount(); ++i) {
-        const double x = FromBits(random());
+        const double x = DoubleFromBits(random());
         if (std::isfinite(x)) sweep.Check(x);
     }
     EXPECT_EQ(sweep.Differences(), 0);
@@ -145,8 +137,8 @@ TEST(RealToTextSweep, SubnormalsAndTheLargestReals) {
     }
     for (long i = 0; i < SweepCount(); ++i) {
         const std::uint64_t fraction = random() >> (12 + random() % 52);
-        sweep.Check(FromBits(fraction == 0 ? 1 : fraction));
-        sweep.Check(FromBits((std::uint64_t{0x7FE} << 52) | (random() >> 12)));
+        sweep.Check(DoubleFromBits(fraction == 0 ? 1 : fraction));
+        sweep.Check(DoubleFromBits((std::uint64_t{0x7FE} << 52) | (random() >> 12)));
     }
     EXPECT_EQ(sweep.Differences(), 0);
 }
@@ -159,12 +151,12 @@ public:
     void Check(const std::string& text) {
         std::string got, expected;
         try {
-            got = std::to_string(Bits(TextToReal(text)));
+            got = std::to_string(DoubleBits(TextToReal(text)));
         } catch (const FloatFault&) {
             got = "fault";
         }
         try {
-            expected = std::to_string(Bits(reference::TextReal(text)));
+            expected = std::to_string(DoubleBits(reference::TextReal(text)));
         } catch (const FloatFault&) {
             expected = "fault";
         }

@@ -13,15 +13,12 @@
 #include <string>
 
 #include "values/FloatFault.h"
+#include "ValueTestSupport.h"
 
 namespace velmora {
 namespace {
 
-std::uint64_t Bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
+using testing::DoubleBits;
 
 // ---------------------------------------------------------------- integers
 
@@ -151,11 +148,11 @@ TEST(TextToReal, LenientScannerTable) {
     for (const auto& row : rows) {
         double value = 0.0;
         EXPECT_NO_THROW(value = TextToReal(row.text)) << '"' << row.text << '"';
-        EXPECT_EQ(Bits(value), Bits(row.value))
+        EXPECT_EQ(DoubleBits(value), DoubleBits(row.value))
             << '"' << row.text << "\" gives " << value << ", expected " << row.value;
     }
     // 309 integer digits still fit.
-    EXPECT_EQ(Bits(TextToReal("1" + std::string(308, '0'))), Bits(0x1.1ccf385ebc89fp+1023));
+    EXPECT_EQ(DoubleBits(TextToReal("1" + std::string(308, '0'))), DoubleBits(0x1.1ccf385ebc89fp+1023));
 }
 
 TEST(TextToReal, ValueBeyondRealRangeIsOverflowFault) {

@@ -74,5 +74,23 @@ inline std::uint64_t DoubleBits(double d) {
     std::memcpy(&b, &d, sizeof b);
     return b;
 }
+inline double DoubleFromBits(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
+// A small random generator (SplitMix64) whose sequence is the same on every
+// platform, for the random sweeps of the arithmetic tests.
+struct Rng {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
+};
 
 }  // namespace velmora::testing

@@ -20,6 +20,8 @@
 namespace velmora {
 namespace {
 
+using testing::Rng;
+
 using Soft = SoftExtended;
 
 Soft ToSoft(long double x) { return ToSoftExtended(x); }
@@ -33,17 +35,6 @@ bool Same(double expected, double actual) {
     if (std::isnan(expected)) return std::isnan(actual);
     return testing::DoubleBits(expected) == testing::DoubleBits(actual);
 }
-
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
-};
 
 // Any encoding, as it is.
 long double FromBits(std::uint16_t se, std::uint64_t sig) {

@@ -27,6 +27,8 @@
 namespace velmora {
 namespace {
 
+using testing::Rng;
+
 using Soft = SoftExtended;
 using U128 = unsigned __int128;
 
@@ -348,17 +350,6 @@ TEST(CorrectLog2Exp2, HardCasesNearRoundingMidpointsRoundCorrectly) {
 // ---- Random operands: x of every size, near 1 and from 64-bit reals; y = 1
 // and ln 2 as the logarithms use it, and anything; f in [-1, 1] of every
 // size down to subnormal.
-
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
-};
 
 std::uint64_t SampleCount() {
     const char* text = std::getenv("VELMORA_REFERENCE_SAMPLES");

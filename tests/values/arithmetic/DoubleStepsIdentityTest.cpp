@@ -18,23 +18,18 @@
 
 #include "values/arithmetic/ExtendedX87.h"
 #include "values/arithmetic/SoftDoubleSteps.h"
+#include "../ValueTestSupport.h"
 
 namespace velmora {
 namespace {
 
-std::uint64_t Bits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-double FromBits(std::uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
+using testing::DoubleBits;
+using testing::DoubleFromBits;
+using testing::Rng;
+
 std::string Hex(double x) {
     char text[64];
-    std::snprintf(text, sizeof text, "%a (%016llx)", x, static_cast<unsigned long long>(Bits(x)));
+    std::snprintf(text, sizeof text, "%a (%016llx)", x, static_cast<unsigned long long>(DoubleBits(x)));
     return text;
 }
 
@@ -199,10 +194,10 @@ const std::uint64_t kNaNs[] = {0x7FF8000000000000ULL, 0xFFF8000000000000ULL, 0x7
 TEST(DoubleStepIdentity, HardCasesAreBitIdentical) {
     for (const Case& c : kCases) {
         const double x87 = X87(c.op, c.a, c.b);
-        EXPECT_EQ(Bits(x87), Bits(Soft(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
-        EXPECT_EQ(Bits(x87), Bits(Exact(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
+        EXPECT_EQ(DoubleBits(x87), DoubleBits(Soft(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
+        EXPECT_EQ(DoubleBits(x87), DoubleBits(Exact(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
         // The table holds what it says: the two roundings matter exactly where marked.
-        EXPECT_EQ(c.twiceDiffers, Bits(x87) != Bits(Once(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
+        EXPECT_EQ(c.twiceDiffers, DoubleBits(x87) != DoubleBits(Once(c.op, c.a, c.b))) << Describe(c.op, c.a, c.b);
     }
 }
 
@@ -213,8 +208,8 @@ TEST(DoubleStepIdentity, NaNsGiveTheX87sNaNBits) {
     for (const Op op : {Add, Subtract, Multiply, Divide}) {
         for (const std::uint64_t n : kNaNs) {
             for (const double x : others) {
-                EXPECT_EQ(Bits(X87(op, FromBits(n), x)), Bits(Soft(op, FromBits(n), x))) << Describe(op, FromBits(n), x);
-                EXPECT_EQ(Bits(X87(op, x, FromBits(n))), Bits(Soft(op, x, FromBits(n)))) << Describe(op, x, FromBits(n));
+                EXPECT_EQ(DoubleBits(X87(op, DoubleFromBits(n), x)), DoubleBits(Soft(op, DoubleFromBits(n), x))) << Describe(op, DoubleFromBits(n), x);
+                EXPECT_EQ(DoubleBits(X87(op, x, DoubleFromBits(n))), DoubleBits(Soft(op, x, DoubleFromBits(n)))) << Describe(op, x, DoubleFromBits(n));
             }
             for (const std::uint64_t m : kNaNs) {
                 // A signalling NaN against another NaN gives one or the
@@ -222,23 +217,12 @@ TEST(DoubleStepIdentity, NaNsGiveTheX87sNaNBits) {
                 // quiets it) or took it as the instruction's memory operand:
                 // the x87 build has no one answer to compare with.
                 if (IsSignalling(n) || IsSignalling(m)) continue;
-                EXPECT_EQ(Bits(X87(op, FromBits(n), FromBits(m))), Bits(Soft(op, FromBits(n), FromBits(m))))
-                    << Describe(op, FromBits(n), FromBits(m));
+                EXPECT_EQ(DoubleBits(X87(op, DoubleFromBits(n), DoubleFromBits(m))), DoubleBits(Soft(op, DoubleFromBits(n), DoubleFromBits(m))))
+                    << Describe(op, DoubleFromBits(n), DoubleFromBits(m));
             }
         }
     }
 }
-
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
-};
 
 // 52 fraction bits, often with long runs of zeros or ones at the bottom or
 // few bits in all, which make exact results, ties and near-ties common.
@@ -264,15 +248,15 @@ unsigned RandomField(Rng& r) {
 }
 
 double RandomDouble(Rng& r) {
-    if (r.Below(16) == 0) return FromBits(r.Next());
+    if (r.Below(16) == 0) return DoubleFromBits(r.Next());
     const std::uint64_t sign = std::uint64_t{r.Below(2)} << 63;
-    return FromBits(sign | std::uint64_t{RandomField(r)} << 52 | RandomFraction(r));
+    return DoubleFromBits(sign | std::uint64_t{RandomField(r)} << 52 | RandomFraction(r));
 }
 
 // A second operand for op: independent, or placed so that the result lands
 // near the rounding places, the subnormal range or the overflow.
 double Partner(Rng& r, Op op, double a) {
-    const std::uint64_t x = Bits(a);
+    const std::uint64_t x = DoubleBits(a);
     const int field = static_cast<int>((x >> 52) & 0x7FF);
     const std::uint64_t sign = std::uint64_t{r.Below(2)} << 63;
     int want;
@@ -294,7 +278,7 @@ double Partner(Rng& r, Op op, double a) {
         break;
     }
     if (want < 0 || want > 0x7FE) return RandomDouble(r);
-    return FromBits(sign | std::uint64_t(want) << 52 | RandomFraction(r));
+    return DoubleFromBits(sign | std::uint64_t(want) << 52 | RandomFraction(r));
 }
 
 std::uint64_t PairCount() {
@@ -312,9 +296,9 @@ TEST(DoubleStepIdentity, RandomOperandsAreBitIdentical) {
         const double a = RandomDouble(r);
         const double b = Partner(r, op, a);
         const double x87 = X87(op, a, b);
-        const bool same = Bits(x87) == Bits(Soft(op, a, b)) && Bits(x87) == Bits(Exact(op, a, b));
+        const bool same = DoubleBits(x87) == DoubleBits(Soft(op, a, b)) && DoubleBits(x87) == DoubleBits(Exact(op, a, b));
         if (!same && ++differences <= 12) first += Describe(op, a, b) + "\n";
-        if (Bits(x87) != Bits(Once(op, a, b)) && !std::isnan(x87)) ++twice[op];
+        if (DoubleBits(x87) != DoubleBits(Once(op, a, b)) && !std::isnan(x87)) ++twice[op];
         if (x87 != 0 && std::fabs(x87) < kMinNormal) ++subnormal;
         if (std::isinf(x87)) ++infinite;
     }
@@ -342,12 +326,12 @@ TEST(DoubleStepIdentity, SquareRootsAreBitIdentical) {
     const double twice[] = {0x1.dc211a9a1598bp+0, 0x1.cc6dbbe410953p+1, 0x1.b2d4f45692debp+0,
                             0x1.a09f307f183f1p+1, 0x1.bac1eeb43a26cp-1022, 0x1.ddbc6f0a14a3p-1021};
     for (const double x : twice) {
-        EXPECT_EQ(Bits(X87Root(x)), Bits(SoftSquareRoot(x))) << DescribeRoot(x);
-        EXPECT_NE(Bits(X87Root(x)), Bits(std::sqrt(x))) << DescribeRoot(x);
+        EXPECT_EQ(DoubleBits(X87Root(x)), DoubleBits(SoftSquareRoot(x))) << DescribeRoot(x);
+        EXPECT_NE(DoubleBits(X87Root(x)), DoubleBits(std::sqrt(x))) << DescribeRoot(x);
     }
     const double ends[] = {0.0, -0.0, kMinSub, 0x1p-1073, 0x1.8p-1074, kMinNormal, 4.0, 2.0, kMax, kInf,
-                           -kInf, -1.0, -kMinSub, FromBits(kNaNs[0]), FromBits(kNaNs[2]), FromBits(kNaNs[3])};
-    for (const double x : ends) EXPECT_EQ(Bits(X87Root(x)), Bits(SoftSquareRoot(x))) << DescribeRoot(x);
+                           -kInf, -1.0, -kMinSub, DoubleFromBits(kNaNs[0]), DoubleFromBits(kNaNs[2]), DoubleFromBits(kNaNs[3])};
+    for (const double x : ends) EXPECT_EQ(DoubleBits(X87Root(x)), DoubleBits(SoftSquareRoot(x))) << DescribeRoot(x);
 
     Rng r{7};
     const std::uint64_t count = PairCount();
@@ -356,8 +340,8 @@ TEST(DoubleStepIdentity, SquareRootsAreBitIdentical) {
     for (std::uint64_t i = 0; i < count; ++i) {
         const double x = r.Below(8) == 0 ? RandomDouble(r) : std::fabs(RandomDouble(r));
         const double x87 = X87Root(x);
-        if (Bits(x87) != Bits(SoftSquareRoot(x)) && ++differences <= 12) first += DescribeRoot(x) + "\n";
-        if (Bits(x87) != Bits(std::sqrt(x)) && !std::isnan(x87)) ++rounded;
+        if (DoubleBits(x87) != DoubleBits(SoftSquareRoot(x)) && ++differences <= 12) first += DescribeRoot(x) + "\n";
+        if (DoubleBits(x87) != DoubleBits(std::sqrt(x)) && !std::isnan(x87)) ++rounded;
     }
     std::printf("%llu square roots, %llu differences; rounded twice unlike once: %llu\n",
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(differences),
@@ -449,7 +433,7 @@ const MultipleCase kMultipleCases[] = {
 
 TEST(DoubleStepIdentity, SumsOfMultiplesAreBitIdentical) {
     for (const MultipleCase& c : kMultipleCases) {
-        EXPECT_EQ(Bits(X87Multiple(c.a, c.k, c.b)), Bits(SoftSumOfMultiple(c.a, c.k, c.b)))
+        EXPECT_EQ(DoubleBits(X87Multiple(c.a, c.k, c.b)), DoubleBits(SoftSumOfMultiple(c.a, c.k, c.b)))
             << DescribeMultiple(c.a, c.k, c.b);
     }
     // The table holds cases where the two roundings give another result
@@ -458,17 +442,17 @@ TEST(DoubleStepIdentity, SumsOfMultiplesAreBitIdentical) {
     for (const MultipleCase& c : kMultipleCases) {
         volatile double m = c.k * c.b;
         volatile double once = c.a + m;
-        if (!std::isnan(once) && Bits(X87Multiple(c.a, c.k, c.b)) != Bits(once)) ++twice;
+        if (!std::isnan(once) && DoubleBits(X87Multiple(c.a, c.k, c.b)) != DoubleBits(once)) ++twice;
     }
     EXPECT_GE(twice, 3);
     const double others[] = {0.0, -1.5, kMinSub, kInf, -kInf};
     for (const std::uint64_t n : kNaNs) {
         for (const double x : others) {
             for (const unsigned k : {0u, 1u, 7u}) {
-                EXPECT_EQ(Bits(X87Multiple(FromBits(n), k, x)), Bits(SoftSumOfMultiple(FromBits(n), k, x)))
-                    << DescribeMultiple(FromBits(n), k, x);
-                EXPECT_EQ(Bits(X87Multiple(x, k, FromBits(n))), Bits(SoftSumOfMultiple(x, k, FromBits(n))))
-                    << DescribeMultiple(x, k, FromBits(n));
+                EXPECT_EQ(DoubleBits(X87Multiple(DoubleFromBits(n), k, x)), DoubleBits(SoftSumOfMultiple(DoubleFromBits(n), k, x)))
+                    << DescribeMultiple(DoubleFromBits(n), k, x);
+                EXPECT_EQ(DoubleBits(X87Multiple(x, k, DoubleFromBits(n))), DoubleBits(SoftSumOfMultiple(x, k, DoubleFromBits(n))))
+                    << DescribeMultiple(x, k, DoubleFromBits(n));
             }
         }
     }
@@ -486,7 +470,7 @@ TEST(DoubleStepIdentity, RandomSumsOfMultiplesAreBitIdentical) {
         double b = Partner(r, Add, a);
         if (r.Below(2) == 0) b = RandomDouble(r);
         const double x87 = X87Multiple(a, k, b);
-        if (Bits(x87) != Bits(SoftSumOfMultiple(a, k, b)) && ++differences <= 12)
+        if (DoubleBits(x87) != DoubleBits(SoftSumOfMultiple(a, k, b)) && ++differences <= 12)
             first += DescribeMultiple(a, k, b) + "\n";
         if (std::isfinite(x87) && std::fabs(x87) >= kMinNormal && std::isfinite(a) && std::isfinite(b)) ++integer;
     }

@@ -12,20 +12,15 @@
 #include <string>
 
 #include "values/arithmetic/SoftDoubleSteps.h"
+#include "../ValueTestSupport.h"
 
 namespace velmora {
 namespace {
 
-std::uint64_t Bits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-double FromBits(std::uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
+using testing::DoubleBits;
+using testing::DoubleFromBits;
+using testing::Rng;
+
 std::string Hex(double x) {
     char text[40];
     std::snprintf(text, sizeof text, "%a", x);
@@ -48,16 +43,6 @@ TEST(SoftDoubleSteps, RoundTwiceAsTheX87Does) {
     EXPECT_EQ(SoftSquareRoot(0x1.bac1eeb43a26cp-1022), 0x1.50ab3b7e5c01ap-511);
 }
 
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-};
-
 // Operands whose results often land in the double-rounding cases: exponents
 // near each other and near 0, fractions with long runs of zeros or ones.
 double Operand(Rng& r) {
@@ -66,11 +51,11 @@ double Operand(Rng& r) {
     if (n & 1) fraction &= ~std::uint64_t{0} << (n >> 8) % 53;
     if (n & 2) fraction |= ~(~std::uint64_t{0} << (n >> 16) % 53);
     const std::uint64_t field = (n & 4) ? (n >> 24) % 0x7FF : 1023 - 4 + (n >> 24) % 8;
-    return FromBits((n & 8) << 60 | field << 52 | (fraction & ((std::uint64_t{1} << 52) - 1)));
+    return DoubleFromBits((n & 8) << 60 | field << 52 | (fraction & ((std::uint64_t{1} << 52) - 1)));
 }
 
 bool Same(double expected, double actual) {
-    return Bits(expected) == Bits(actual) || (std::isnan(expected) && std::isnan(actual));
+    return DoubleBits(expected) == DoubleBits(actual) || (std::isnan(expected) && std::isnan(actual));
 }
 
 TEST(SoftDoubleSteps, AgreeWithTheExtendedOperations) {
