@@ -1,5 +1,6 @@
 #include "mathparse/Operators.h"
 
+#include <cstring>
 #include <limits>
 
 #include "values/FloatFault.h"
@@ -67,6 +68,30 @@ Extended IntPower(Extended x, std::int32_t k) {
     return result;
 }
 
+namespace {
+
+// ln x for a power of base x, kept for the next power of the same base: a
+// formula such as 10^(...) asks for ln 10 on every calculation. Only a
+// logarithm that was computed without a fault is kept.
+Extended BaseLog(double x) {
+    struct Last {
+        std::uint64_t bits = 0;
+        bool valid = false;
+        Extended log{};
+    };
+    thread_local Last last;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (last.valid && last.bits == bits) return last.log;
+    const Extended log = NaturalLog(x);
+    last.bits = bits;
+    last.log = log;
+    last.valid = true;
+    return log;
+}
+
+}  // namespace
+
 double Power(double x, double y) {
     // The square, the commonest power, as the one product it is (IntPower
     // gives 1 * (x * x), the same value).
@@ -86,7 +111,7 @@ double Power(double x, double y) {
     const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
     if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     if (x == 0 && y > 0) return 0.0;
-    return StoreReal(Exp(Extended(y) * NaturalLog(x)));
+    return StoreReal(Exp(Extended(y) * BaseLog(x)));
 }
 
 bool Compare(Op op, double a, double b) {
