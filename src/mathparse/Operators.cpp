@@ -101,15 +101,17 @@ double Power(double x, double y) {
         if (__builtin_expect(!std::isfinite(square), 0)) RaiseNotFinite(square);
         return square;
     }
-    // A whole exponent within 32 bits, the usual case, is recognised without
-    // the rounding steps below, which give the same integer for it.
+    // The exponent is taken as a whole number when the low 32 bits of its
+    // rounding to a 64-bit integer equal it. Within 32 bits that is when it
+    // is whole, seen without the rounding, which cannot fault there.
     if (y >= -0x1p31 && y < 0x1p31) {
         const auto whole = static_cast<std::int32_t>(y);
         if (whole == y) return StoreReal(IntPower(x, whole));
+    } else {
+        const std::int64_t n = RoundToInt64(y);
+        const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+        if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     }
-    const std::int64_t n = RoundToInt64(y);
-    const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
-    if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     if (x == 0 && y > 0) return 0.0;
     return StoreReal(Exp(Extended(y) * BaseLog(x)));
 }
