@@ -1,5 +1,6 @@
 #include "mathparse/Operators.h"
 
+#include <cstring>
 #include <limits>
 
 #include "values/FloatFault.h"
@@ -67,6 +68,30 @@ Extended IntPower(Extended x, std::int32_t k) {
     return result;
 }
 
+namespace {
+
+// ln x for a power of base x, kept for the next power of the same base: a
+// formula such as 10^(...) asks for ln 10 on every calculation. Only a
+// logarithm that was computed without a fault is kept.
+Extended BaseLog(double x) {
+    struct Last {
+        std::uint64_t bits = 0;
+        bool valid = false;
+        Extended log{};
+    };
+    thread_local Last last;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    if (last.valid && last.bits == bits) return last.log;
+    const Extended log = NaturalLog(x);
+    last.bits = bits;
+    last.log = log;
+    last.valid = true;
+    return log;
+}
+
+}  // namespace
+
 double Power(double x, double y) {
     // The square, the commonest power, as the one product it is (IntPower
     // gives 1 * (x * x), the same value).
@@ -76,17 +101,19 @@ double Power(double x, double y) {
         if (__builtin_expect(!std::isfinite(square), 0)) RaiseNotFinite(square);
         return square;
     }
-    // A whole exponent within 32 bits, the usual case, is recognised without
-    // the rounding steps below, which give the same integer for it.
+    // The exponent is taken as a whole number when the low 32 bits of its
+    // rounding to a 64-bit integer equal it. Within 32 bits that is when it
+    // is whole, seen without the rounding, which cannot fault there.
     if (y >= -0x1p31 && y < 0x1p31) {
         const auto whole = static_cast<std::int32_t>(y);
         if (whole == y) return StoreReal(IntPower(x, whole));
+    } else {
+        const std::int64_t n = RoundToInt64(y);
+        const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+        if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     }
-    const std::int64_t n = RoundToInt64(y);
-    const std::int32_t low = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
-    if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     if (x == 0 && y > 0) return 0.0;
-    return StoreReal(Exp(Extended(y) * NaturalLog(x)));
+    return StoreReal(Exp(Extended(y) * BaseLog(x)));
 }
 
 bool Compare(Op op, double a, double b) {

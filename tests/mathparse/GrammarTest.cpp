@@ -3,7 +3,9 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -87,6 +89,28 @@ INSTANTIATE_TEST_SUITE_P(Power, Grammar, ::testing::Values(
     V("2^1023", 0x1p1023), V("(-1)^2147483647", -1), V("2^(-2147483648)", 0),
     C("0^(-1)", "1:7"), C("0^(-0.5)", "1:9"), C("(-8)^(1/3)", "1:11"), C("10^400", "1:7"),
     C("2^1024", "1:7"), C("(-2)^4294967296", "1:16"), C("2^1e19", "1:7"), C("2^0.5e10", "1:9")));
+
+// The logarithm of a power's base is kept for the next power of the same
+// base: powers of bases that repeat, differ in the last bit, or fault, in
+// one sequence on one thread, must each give what they give alone on a
+// thread of their own, where nothing is kept yet.
+TEST(PowerBase, KeptLogarithmGivesWhatAFreshOneGives) {
+    const std::vector<std::string> formulas = {
+        "10^300.5", "10^300.5", "10.000000000000002^300.5", "10^300.5", "9.999999999999998^300.5",
+        "(-10)^0.5", "10^(-0.5)", "0^(-0.5)", "0^0.5", "10^1e-30",
+        "(-0)^0.5", "0^0.5", "2^0.5", "4^0.5", "2^0.5", "1e308^1.5", "1e308^0.5",
+    };
+    std::vector<Evaluation> inSequence;
+    for (const std::string& f : formulas) inSequence.push_back(Evaluate(f));
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+        Evaluation alone;
+        std::thread([&] { alone = Evaluate(formulas[i]); }).join();
+        ASSERT_EQ(Name(inSequence[i].outcome), std::string(Name(alone.outcome))) << formulas[i];
+        EXPECT_EQ(std::memcmp(&inSequence[i].value, &alone.value, sizeof alone.value), 0)
+            << formulas[i] << ": " << inSequence[i].value << " and alone " << alone.value;
+        EXPECT_EQ(inSequence[i].where, alone.where) << formulas[i];
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Overflow, Grammar, ::testing::Values(
     C("1e308*10", "1:9"), C("1e308+1e308", "1:12"), C("-1e308-1e308", "1:13"), C("1e308/1e-10", "1:12"),
