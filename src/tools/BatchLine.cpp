@@ -40,7 +40,7 @@ inline std::uint64_t LoadTail(const char* p, std::size_t count) {
 // line that begins with the plain first field of the line before it and a
 // TAB, as the lines of one formula do, is scanned from that TAB on.
 const char* BatchLine::Parse(std::string_view line) {
-    fields_.clear();
+    count_ = 0;
     const char* const data = line.data();
     const std::size_t size = line.size();
     std::uint64_t high = 0, backslashes = 0;
@@ -48,7 +48,7 @@ const char* BatchLine::Parse(std::string_view line) {
     const std::size_t known = plainFirst_.size();
     const bool sameFirst = size > known && data[known] == '\t' && std::memcmp(data, plainFirst_.data(), known) == 0;
     if (sameFirst) {
-        fields_.emplace_back(data, known);
+        AddField(data, known);
         start = at = known + 1;
     }
     const auto scan = [&](std::uint64_t w, std::size_t from) {
@@ -56,7 +56,7 @@ const char* BatchLine::Parse(std::string_view line) {
         backslashes |= ZeroBytes(w ^ kBackslashes);
         for (std::uint64_t tabs = ZeroBytes(w ^ kTabs); tabs != 0; tabs &= tabs - 1) {
             const std::size_t tab = from + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
-            fields_.emplace_back(data + start, tab - start);
+            AddField(data + start, tab - start);
             start = tab + 1;
         }
     };
@@ -67,13 +67,19 @@ const char* BatchLine::Parse(std::string_view line) {
         const std::uint64_t w = size >= 8 ? LoadWord(data + size - 8) >> (8 * (8 - rest)) : LoadTail(data + at, rest);
         scan(w, at);
     }
-    fields_.emplace_back(data + start, size - start);
+    AddField(data + start, size - start);
     ascii_ = (high & kHigh) == 0;
+    // A line that begins with the plain first field and a TAB has that
+    // field whatever follows, escapes or not: its tag is that field's.
+    firstTag_ = sameFirst ? plainTag_ : 0;
     if (backslashes != 0) {
-        fields_.clear();
+        count_ = 0;
         return Resolve(line);
     }
-    if (!sameFirst && ascii_) plainFirst_.assign(fields_[0].data(), fields_[0].size());
+    if (!sameFirst && ascii_) {
+        plainFirst_.assign(fields_[0].data(), fields_[0].size());
+        firstTag_ = ++plainTag_;
+    }
     return nullptr;
 }
 
@@ -109,7 +115,7 @@ const char* BatchLine::Resolve(std::string_view line) {
     const std::string_view all = resolved_;
     std::size_t start = 0;
     for (const std::size_t end : ends_) {
-        fields_.push_back(all.substr(start, end - start));
+        AddField(all.data() + start, end - start);
         start = end;
     }
     return nullptr;
