@@ -110,21 +110,20 @@ void FormulaRunner::ArgText(TData& answer, std::uint16_t index) {
 void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     answered_ = true;
     result_->kind = CaseKind::Ok;
-    result_->value = AsReal(v);
     FdOutput* const out = result_->appendTo;
     if (!settings_.fixed && v.Kind == dtReal) {
+        result_->value = v.RealValue;
         // AsText, without a new string per case: behind the prefix, straight
         // into the output.
         if (out != nullptr) {
-            const std::string_view prefix = result_->appendPrefix;
-            char* p = out->Room(prefix.size() + kRealTextRoom);
-            for (const char c : prefix) *p++ = c;
-            out->Commit(WriteRealText(v.RealValue, p));
+            out->Append(result_->appendPrefix);
+            out->Commit(WriteRealText(v.RealValue, out->Room(kRealTextRoom)));
         } else {
             RealToText(v.RealValue, result_->text);
         }
         return;
     }
+    result_->value = AsReal(v);
     std::string text = settings_.fixed ? RealToFixedText(result_->value, settings_.width, settings_.decimals) : AsText(v);
     if (out != nullptr) {
         out->Append(result_->appendPrefix);
