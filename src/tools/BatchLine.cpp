@@ -40,7 +40,16 @@ inline std::uint64_t LoadTail(const char* p, std::size_t count) {
 // line that begins with the plain first field of the line before it and a
 // TAB, as the lines of one formula do, is scanned from that TAB on.
 const char* BatchLine::Parse(std::string_view line) {
-    count_ = 0;
+    // The fields go to `field`, while there is room up to fieldsEnd.
+    std::string_view* field = fields_.data();
+    std::string_view* fieldsEnd = field + fields_.size();
+    const auto add = [&](const char* text, std::size_t length) {
+        if (field == fieldsEnd) {
+            field = GrowFields(static_cast<std::size_t>(field - fields_.data()));
+            fieldsEnd = fields_.data() + fields_.size();
+        }
+        *field++ = std::string_view(text, length);
+    };
     const char* const data = line.data();
     const std::size_t size = line.size();
     std::uint64_t high = 0, backslashes = 0;
@@ -48,7 +57,7 @@ const char* BatchLine::Parse(std::string_view line) {
     const std::size_t known = plainFirst_.size();
     const bool sameFirst = size > known && data[known] == '\t' && std::memcmp(data, plainFirst_.data(), known) == 0;
     if (sameFirst) {
-        AddField(data, known);
+        add(data, known);
         start = at = known + 1;
     }
     const auto scan = [&](std::uint64_t w, std::size_t from) {
@@ -56,7 +65,7 @@ const char* BatchLine::Parse(std::string_view line) {
         backslashes |= ZeroBytes(w ^ kBackslashes);
         for (std::uint64_t tabs = ZeroBytes(w ^ kTabs); tabs != 0; tabs &= tabs - 1) {
             const std::size_t tab = from + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
-            AddField(data + start, tab - start);
+            add(data + start, tab - start);
             start = tab + 1;
         }
     };
@@ -67,7 +76,8 @@ const char* BatchLine::Parse(std::string_view line) {
         const std::uint64_t w = size >= 8 ? LoadWord(data + size - 8) >> (8 * (8 - rest)) : LoadTail(data + at, rest);
         scan(w, at);
     }
-    AddField(data + start, size - start);
+    add(data + start, size - start);
+    count_ = static_cast<std::size_t>(field - fields_.data());
     ascii_ = (high & kHigh) == 0;
     // A line that begins with the plain first field and a TAB has that
     // field whatever follows, escapes or not: its tag is that field's.
@@ -81,6 +91,11 @@ const char* BatchLine::Parse(std::string_view line) {
         firstTag_ = ++plainTag_;
     }
     return nullptr;
+}
+
+std::string_view* BatchLine::GrowFields(std::size_t count) {
+    fields_.resize(2 * count + 8);
+    return fields_.data() + count;
 }
 
 // A line with escapes: the fields are resolved into resolved_, whose

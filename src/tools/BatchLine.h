@@ -38,9 +38,12 @@ private:
     // Adds a field; fields_ only ever grows, and count_ says how many of
     // its views belong to the line.
     void AddField(const char* data, std::size_t size) {
-        if (count_ == fields_.size()) fields_.resize(2 * count_ + 8);
+        if (count_ == fields_.size()) GrowFields(count_);
         fields_[count_++] = std::string_view(data, size);
     }
+    // More room in fields_, of which the first `count` views are kept;
+    // returns where the next one goes.
+    std::string_view* GrowFields(std::size_t count);
 
     std::vector<std::string_view> fields_;
     std::size_t count_ = 0;
