@@ -36,29 +36,43 @@ inline std::uint64_t LoadTail(const char* p, std::size_t count) {
 }  // namespace
 
 // One pass over the line, eight bytes at a time: the TABs it meets end the
-// fields, and whether a backslash or a byte above 127 came by is noted. A
-// line that begins with the plain first field of the line before it and a
-// TAB, as the lines of one formula do, is scanned from that TAB on.
+// fields, and whether a backslash or a byte above 127 came by is noted (and
+// which of them, in a second look at a line that has any). A line that
+// begins with the plain first field of the line before it and a TAB, as the
+// lines of one formula do, is scanned from that TAB on.
 const char* BatchLine::Parse(std::string_view line) {
-    fields_.clear();
     const char* const data = line.data();
     const std::size_t size = line.size();
-    std::uint64_t high = 0, backslashes = 0;
+    // The fields go to `field`; room for them up to fieldsEnd is made
+    // before a word's TABs are taken, eight at most.
+    std::string_view* field = fields_.data();
+    std::string_view* fieldsEnd = field + fields_.size();
+    const auto makeRoom = [&](std::ptrdiff_t count) {
+        if (fieldsEnd - field < count) {
+            field = GrowFields(static_cast<std::size_t>(field - fields_.data()));
+            fieldsEnd = fields_.data() + fields_.size();
+        }
+    };
+    std::uint64_t special = 0;  // the top bit of a byte above 127 or of a backslash
     std::size_t start = 0, at = 0;
     const std::size_t known = plainFirst_.size();
     const bool sameFirst = size > known && data[known] == '\t' && std::memcmp(data, plainFirst_.data(), known) == 0;
     if (sameFirst) {
-        fields_.emplace_back(data, known);
+        makeRoom(1);
+        *field++ = std::string_view(data, known);
         start = at = known + 1;
     }
     const auto scan = [&](std::uint64_t w, std::size_t from) {
-        high |= w;
-        backslashes |= ZeroBytes(w ^ kBackslashes);
-        for (std::uint64_t tabs = ZeroBytes(w ^ kTabs); tabs != 0; tabs &= tabs - 1) {
-            const std::size_t tab = from + static_cast<std::size_t>(__builtin_ctzll(tabs)) / 8;
-            fields_.emplace_back(data + start, tab - start);
+        special |= w | ZeroBytes(w ^ kBackslashes);
+        std::uint64_t tabs = ZeroBytes(w ^ kTabs);
+        if (tabs == 0) return;
+        makeRoom(8);
+        do {
+            const std::size_t tab = from + (static_cast<std::size_t>(__builtin_ctzll(tabs)) >> 3);
+            *field++ = std::string_view(data + start, tab - start);
             start = tab + 1;
-        }
+            tabs &= tabs - 1;
+        } while (tabs != 0);
     };
     for (; size - at >= 8; at += 8) scan(LoadWord(data + at), at);
     if (at < size) {
@@ -67,14 +81,32 @@ const char* BatchLine::Parse(std::string_view line) {
         const std::uint64_t w = size >= 8 ? LoadWord(data + size - 8) >> (8 * (8 - rest)) : LoadTail(data + at, rest);
         scan(w, at);
     }
-    fields_.emplace_back(data + start, size - start);
-    ascii_ = (high & kHigh) == 0;
-    if (backslashes != 0) {
-        fields_.clear();
+    makeRoom(1);
+    *field++ = std::string_view(data + start, size - start);
+    count_ = static_cast<std::size_t>(field - fields_.data());
+    bool backslashes = false;
+    ascii_ = true;
+    if ((special & kHigh) != 0) {
+        for (std::size_t i = 0; i < size && ascii_; ++i) ascii_ = static_cast<unsigned char>(data[i]) < 128;
+        backslashes = std::memchr(data, '\\', size) != nullptr;
+    }
+    // A line that begins with the plain first field and a TAB has that
+    // field whatever follows, escapes or not: its tag is that field's.
+    firstTag_ = sameFirst ? plainTag_ : 0;
+    if (backslashes) {
+        count_ = 0;
         return Resolve(line);
     }
-    if (!sameFirst && ascii_) plainFirst_.assign(fields_[0].data(), fields_[0].size());
+    if (!sameFirst && ascii_) {
+        plainFirst_.assign(fields_[0].data(), fields_[0].size());
+        firstTag_ = ++plainTag_;
+    }
     return nullptr;
+}
+
+std::string_view* BatchLine::GrowFields(std::size_t count) {
+    fields_.resize(2 * count + 8);
+    return fields_.data() + count;
 }
 
 // A line with escapes: the fields are resolved into resolved_, whose
@@ -109,7 +141,7 @@ const char* BatchLine::Resolve(std::string_view line) {
     const std::string_view all = resolved_;
     std::size_t start = 0;
     for (const std::size_t end : ends_) {
-        fields_.push_back(all.substr(start, end - start));
+        AddField(all.data() + start, end - start);
         start = end;
     }
     return nullptr;

@@ -36,8 +36,7 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
     BatchLine fields;
     std::string text;  // the line in cp1251
     CaseResult result;
-    result.appendTo = &out.Buffer();
-    result.appendPrefix = "ok ";
+    result.appendTo = &out;
 
     const auto usage = [&out](std::string_view message) {
         out.Append("usage ");
@@ -47,6 +46,7 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
 
     std::string_view line;
     bool tooLong = false, first = true;
+    std::uint64_t ranTag = 0;  // the first field's tag of the line last run
     // A failed write or a stop signal ends the run before the next line.
     while (!out.Failed() && StopSignal() == 0 && reader.Next(line, tooLong)) {
         SetIdle(false);
@@ -74,12 +74,18 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
             usage(message);
             continue;
         }
-        // A result goes straight into the output behind "ok " (the runner
-        // writes both); number texts are ASCII, the same in cp1251 and
-        // UTF-8. Any other answer leaves the line empty for its own words.
+        // A result goes straight into the output behind the "ok " put
+        // there first; number texts are ASCII, the same in cp1251 and
+        // UTF-8. Any other answer takes the line back for its own words.
+        // A line with the first field of the line run before it has its
+        // formula too, which the runner then need not compare.
+        const std::uint64_t tag = fields.FirstTag();
+        const bool sameFormula = tag != 0 && tag == ranTag;
+        ranTag = tag;
         const std::size_t lineStart = out.Size();
+        out.Append("ok ");
         try {
-            runner.Run(fields.Field(0), fields.Rest(), fields.FieldCount() - 1, result);
+            runner.Run(fields.Field(0), fields.Rest(), fields.FieldCount() - 1, result, sameFormula);
         } catch (const std::length_error&) {
             out.Truncate(lineStart);
             usage("formula longer than 32766 bytes");

@@ -5,6 +5,7 @@
 
 #include "links/EventLink.h"
 #include "links/MessageBox.h"
+#include "tools/FdOutput.h"
 #include "values/Cp1251.h"
 #include "values/NumberText.h"
 
@@ -23,7 +24,8 @@ FormulaRunner::FormulaRunner(const EvalSettings& settings, bool reuse)
 
 FormulaRunner::~FormulaRunner() = default;
 
-void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
+// Out of line: the settings that change seldom, apart from the usual case in Run.
+[[gnu::noinline]] void FormulaRunner::Prepare(std::string_view formula, std::size_t count, bool sameFormula) {
     const bool fresh = !reuse_ || !element_;
     if (fresh) {
         element_ = std::make_unique<MathParse>();
@@ -43,7 +45,7 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
         argCount_ = count;
         if (linkedArgs_ > count) linkedArgs_ = count;  // the links beyond went with the arguments
     }
-    if (!formulaSet_ || formula != currentFormula_) {
+    if (!formulaSet_ || (!sameFormula && formula != currentFormula_)) {
         formulaSet_ = false;
         e.SetFormula(formula);  // may throw std::length_error
         currentFormula_.assign(formula.data(), formula.size());
@@ -69,9 +71,21 @@ void FormulaRunner::Prepare(std::string_view formula, std::size_t count) {
 }
 
 void FormulaRunner::Run(std::string_view formula, const std::string_view* args, std::size_t count,
-                        CaseResult& result) {
+                        CaseResult& result, bool sameFormula) {
+    // The formula of the Run before is only known to be the element's when
+    // that Run got as far as setting it.
+    sameFormula = sameFormula && lastRunSet_;
+    lastRunSet_ = false;
     if (count > kMaxArgs) throw std::invalid_argument("more than 65535 ARGs");
-    Prepare(formula, count);
+    // The usual case of a run of lines with one formula: the element has
+    // all of it and only gets its default again.
+    if (sameFormula && formulaSet_ && reuse_ && count == argCount_ && count <= linkedArgs_ &&
+        settings_.integer == appliedInteger_ && settings_.degrees == appliedDegrees_) {
+        if (!keepResult_) element_->SetDefault(settings_.defaultResult);
+    } else {
+        Prepare(formula, count, sameFormula);
+    }
+    lastRunSet_ = true;
     args_ = args;
     result_ = &result;
     answered_ = false;
@@ -96,26 +110,24 @@ void FormulaRunner::ArgText(TData& answer, std::uint16_t index) {
 void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     answered_ = true;
     result_->kind = CaseKind::Ok;
-    result_->value = AsReal(v);
-    std::string* const out = result_->appendTo;
+    FdOutput* const out = result_->appendTo;
     if (!settings_.fixed && v.Kind == dtReal) {
-        // AsText, without a new string per case: behind the prefix in one go.
+        result_->value = v.RealValue;
+        // AsText, without a new string per case: behind the prefix, straight
+        // into the output.
         if (out != nullptr) {
-            const std::string_view prefix = result_->appendPrefix;
-            char buffer[16 + kRealTextRoom];
-            if (prefix.size() > 16) throw std::logic_error("a result prefix of more than 16 bytes");
-            std::memcpy(buffer, prefix.data(), prefix.size());
-            const char* const end = WriteRealText(v.RealValue, buffer + prefix.size());
-            out->append(buffer, static_cast<std::size_t>(end - buffer));
+            out->Append(result_->appendPrefix);
+            out->Commit(WriteRealText(v.RealValue, out->Room(kRealTextRoom)));
         } else {
             RealToText(v.RealValue, result_->text);
         }
         return;
     }
+    result_->value = AsReal(v);
     std::string text = settings_.fixed ? RealToFixedText(result_->value, settings_.width, settings_.decimals) : AsText(v);
     if (out != nullptr) {
-        out->append(result_->appendPrefix.data(), result_->appendPrefix.size());
-        *out += text;
+        out->Append(result_->appendPrefix);
+        out->Append(text);
     } else {
         result_->text = std::move(text);
     }

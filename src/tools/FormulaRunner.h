@@ -13,6 +13,8 @@
 
 namespace velmora {
 
+class FdOutput;
+
 struct EvalSettings {
     bool degrees = false;
     bool integer = false;
@@ -31,9 +33,9 @@ struct CaseResult {
     std::string text;
     // Ok: the value fired, as a real.
     double value = 0.0;
-    // Ok: when set, the result text is appended here instead of being put
-    // into `text`, which is then left alone.
-    std::string* appendTo = nullptr;
+    // Ok: when set, the result text is appended here, to the line in hand,
+    // instead of being put into `text`, which is then left alone.
+    FdOutput* appendTo = nullptr;
     // Ok: what goes into appendTo in front of the result text.
     std::string_view appendPrefix;
     // Syntax, Calc: the offset of the failing token in the formula, which
@@ -62,9 +64,11 @@ public:
     // Evaluates `formula` (cp1251) over args[0..count-1] (cp1251 texts) by
     // firing calc once with a dtNull value. Links must be active. Throws
     // std::length_error for a formula the element refuses as too long, and
-    // std::invalid_argument for more than kMaxArgs ARGs.
+    // std::invalid_argument for more than kMaxArgs ARGs. `sameFormula` says
+    // that the formula is that of the Run before, whatever came of it; it
+    // is then not compared again.
     void Run(std::string_view formula, const std::string_view* args, std::size_t count,
-             CaseResult& result);
+             CaseResult& result, bool sameFormula = false);
 
     // A session: each case goes on from what the previous one left, so %0
     // is the last answer, or the default after a failure, as the element
@@ -81,13 +85,14 @@ public:
     void TakeError(TData& v, std::uint16_t index);
 
 private:
-    void Prepare(std::string_view formula, std::size_t count);
+    void Prepare(std::string_view formula, std::size_t count, bool sameFormula);
 
     EvalSettings settings_;
     bool reuse_;
     bool keepResult_ = false;
     std::unique_ptr<MathParse> element_;
     bool formulaSet_ = false;  // element_ holds currentFormula_
+    bool lastRunSet_ = false;  // the Run before set the formula it was given
     std::size_t linkedArgs_ = 0;  // Arg1..ArgN of element_ are linked to ArgText
     std::size_t argCount_ = 0;    // the argument count element_ has
     bool appliedDegrees_ = false;  // the angle mode and result type element_ has

@@ -13,21 +13,17 @@ constexpr std::size_t kChunk = 64 * 1024;
 LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait)
     : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(kChunk) {}
 
-bool LineReader::Next(std::string_view& line, bool& tooLong) {
-    tooLong = false;
+bool LineReader::TakeTooLong(std::string_view& line, bool& tooLong, std::size_t at) {
+    // The last read may have brought a whole line just over the limit.
+    tooLong = true;
+    line = std::string_view();
+    begin_ = at + 1;
+    scanned_ = 0;
+    return true;
+}
+
+bool LineReader::NextAfterScan(std::string_view& line, bool& tooLong) {
     for (;;) {
-        const char* base = buffer_.data();
-        const std::size_t from = begin_ + scanned_;
-        const void* lf = std::memchr(base + from, '\n', end_ - from);
-        if (lf != nullptr) {
-            const std::size_t at = static_cast<const char*>(lf) - base;
-            // The last read may have brought a whole line just over the limit.
-            if (at - begin_ > maxLine_) tooLong = true;
-            line = tooLong ? std::string_view() : std::string_view(base + begin_, at - begin_);
-            begin_ = at + 1;
-            scanned_ = 0;
-            return true;
-        }
         scanned_ = end_ - begin_;
         if (tooLong || scanned_ > maxLine_) {
             // Drop the bytes of an overlong line as they come.
@@ -37,7 +33,7 @@ bool LineReader::Next(std::string_view& line, bool& tooLong) {
         if (eof_) {
             // A line cut short by a stop is no line.
             if (!stopped_ && (tooLong || begin_ < end_)) {
-                line = tooLong ? std::string_view() : std::string_view(base + begin_, end_ - begin_);
+                line = tooLong ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
                 begin_ = end_;
                 scanned_ = 0;
                 return true;
@@ -45,6 +41,17 @@ bool LineReader::Next(std::string_view& line, bool& tooLong) {
             return false;
         }
         Fill();
+        const char* base = buffer_.data();
+        const std::size_t from = begin_ + scanned_;
+        const void* lf = std::memchr(base + from, '\n', end_ - from);
+        if (lf != nullptr) {
+            const std::size_t at = static_cast<const char*>(lf) - base;
+            if (at - begin_ > maxLine_) tooLong = true;
+            line = tooLong ? std::string_view() : std::string_view(base + begin_, at - begin_);
+            begin_ = at + 1;
+            scanned_ = 0;
+            return true;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,29 @@ public:
     // false at the end of input. A line longer than maxLine bytes (not
     // counting its LF) is dropped and comes back as an empty view with
     // `tooLong` set. The view stays valid until the next call.
-    bool Next(std::string_view& line, bool& tooLong);
+    bool Next(std::string_view& line, bool& tooLong) {
+        tooLong = false;
+        // The usual case, a whole line among the bytes read, without a call.
+        const std::size_t from = begin_ + scanned_;
+        const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
+        if (lf == nullptr) return NextAfterScan(line, tooLong);
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
+        if (at - begin_ > maxLine_) return TakeTooLong(line, tooLong, at);
+        line = std::string_view(buffer_.data() + begin_, at - begin_);
+        begin_ = at + 1;
+        scanned_ = 0;
+        return true;
+    }
     // Whether reading stopped on an error rather than at the end of input,
     // and the errno of that error.
     bool Failed() const { return error_ != 0; }
     int Error() const { return error_; }
 
 private:
+    // Next, once the bytes from begin_ on are known to hold no LF.
+    bool NextAfterScan(std::string_view& line, bool& tooLong);
+    // Next for a line that ends at `at` but is over the limit.
+    bool TakeTooLong(std::string_view& line, bool& tooLong, std::size_t at);
     void Fill();
 
     int fd_;

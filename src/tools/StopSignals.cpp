@@ -6,13 +6,15 @@
 
 namespace velmora {
 
-namespace {
+namespace detail {
 volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t idle = 0;
+}  // namespace detail
 
+namespace {
 void OnStopSignal(int signal) {
-    if (idle) ::_exit(128 + signal);
-    stopSignal = signal;
+    if (detail::idle) ::_exit(128 + signal);
+    detail::stopSignal = signal;
 }
 }  // namespace
 
@@ -26,9 +28,5 @@ void CatchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
-
-int StopSignal() { return stopSignal; }
-
-void SetIdle(bool value) { idle = value; }
 
 }  // namespace velmora

@@ -295,14 +295,16 @@ std::int32_t HexToInt(std::string_view s) {
     return static_cast<std::int32_t>(value);
 }
 
-double TextToReal(std::string_view s) {
-    std::size_t i = 0;
-    const bool negative = !s.empty() && s[0] == '-';
-    if (negative) i = 1;
+namespace {
+
+// TextToReal from s[i] on, after the integer `whole` of the digits before
+// (none, or the leading ones that the plain integer path read up to a
+// byte that is no digit): the rest of the first 15 digits, the digits
+// beyond them, the fraction and the exponent.
+[[gnu::noinline]] double TextToRealFrom(std::string_view s, std::size_t i, std::uint64_t whole, bool negative) {
     // Up to 15 leading digits: every step value × 10 + digit of the scan
     // below is exact for them, so they are summed as an integer instead.
-    const std::size_t wholeEnd = std::min(s.size(), i + 15);
-    std::uint64_t whole = 0;
+    const std::size_t wholeEnd = std::min(s.size(), (negative ? 1 : 0) + std::size_t{15});
     for (; i < wholeEnd && IsDigit(s[i]); ++i) whole = whole * 10 + static_cast<unsigned>(s[i] - '0');
     double value = static_cast<double>(whole);
     const double* scales = nullptr;  // set at the decimal point
@@ -339,6 +341,31 @@ double TextToReal(std::string_view s) {
         }
     }
     return negative ? -value : value;
+}
+
+}  // namespace
+
+// A text of at most 15 digits, with or without a minus sign, is read here
+// as one integer, which the general scan would sum to the same value; any
+// other text goes on to that scan from the first byte that is no digit.
+double TextToReal(std::string_view s) {
+    const char* const p = s.data();
+    const std::size_t size = s.size();
+    const bool negative = size != 0 && *p == '-';
+    const std::size_t sign = negative ? 1 : 0;
+    std::uint64_t whole = 0;
+    if (size - sign <= 15) {
+        std::size_t i = sign;
+        for (; i < size; ++i) {
+            const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+            if (digit > 9) return TextToRealFrom(s, i, whole, negative);
+            whole = whole * 10 + digit;
+        }
+        // Below 10^15: the signed conversion gives the same, exact value.
+        const double value = static_cast<double>(static_cast<std::int64_t>(whole));
+        return negative ? -value : value;
+    }
+    return TextToRealFrom(s, sign, 0, negative);
 }
 
 std::string RealToText(double x) {
@@ -503,16 +530,23 @@ bool QuickDigits(double x, std::uint64_t& digitsValue, int& n) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
-    int exponent, top;  // x = significand * 2^exponent, 2^top <= x < 2^(top + 1)
+    const std::uint64_t fraction52 = bits & ((std::uint64_t{1} << 52) - 1);
+    // x = significand * 2^exponent with the significand's top bit set, so
+    // that the product below has its top bit at 126 or 127 and the binary
+    // point, for a product near the range sought, in its upper half. Whole
+    // and fraction come out as from the 53-bit significand: the shift only
+    // adds zeros below the bits that they take.
+    std::uint64_t significand;
+    int exponent;
     if (biased == 0) {
-        exponent = -1074;
-        top = 63 - __builtin_clzll(significand) - 1074;
+        const int lead = __builtin_clzll(fraction52);
+        significand = fraction52 << lead;
+        exponent = -1074 - lead;
     } else {
-        significand |= std::uint64_t{1} << 52;
-        exponent = biased - 1075;
-        top = biased - 1023;
+        significand = (fraction52 | (std::uint64_t{1} << 52)) << 11;
+        exponent = biased - 1086;
     }
+    const int top = exponent + 63;  // 2^top <= x < 2^(top + 1)
     constexpr std::uint64_t kLow = 100000000000000ULL + 1;
     constexpr std::uint64_t kHigh = 1000000000000000ULL - 11;
     int k = 14 - FloorLog10Pow2(top);
@@ -522,11 +556,14 @@ bool QuickDigits(double x, std::uint64_t& digitsValue, int& n) {
         if (attempt == 3 || index < 0 || index >= static_cast<int>(std::size(kDecimalPowers))) return false;
         const DecimalPower& power = kDecimalPowers[index];
         const unsigned __int128 product = static_cast<unsigned __int128>(significand) * power.significand;
-        const int shift = -(exponent + power.exponent);  // x * 10^k ~ product / 2^shift
-        if (shift <= 0 || shift >= 128 || (product >> shift) >> 63 != 0) return false;
-        whole = static_cast<std::uint64_t>(product >> shift);
-        fraction = shift >= 64 ? static_cast<std::uint64_t>(product >> (shift - 64))
-                               : static_cast<std::uint64_t>(product) << (64 - shift);
+        // x * 10^k ~ product / 2^(64 + r); a whole part of 64 bits or more
+        // (r <= 0) is far from the range, as is one of no bits (r >= 64).
+        const int r = -(exponent + power.exponent) - 64;
+        if (r <= 0 || r >= 64) return false;
+        const auto high = static_cast<std::uint64_t>(product >> 64);
+        const auto low = static_cast<std::uint64_t>(product);
+        whole = high >> r;
+        fraction = (high << (64 - r)) | (low >> r);
         if (whole >= kHigh + 11) --k;
         else if (whole < kLow - 1) ++k;
         else break;

@@ -29,11 +29,6 @@ void MakeText(TData& v, std::string_view s) {
     v.TextValue.assign(s.data(), s.size());
 }
 
-void MakeReal(TData& v, double x) {
-    Reset(v, dtReal);
-    v.RealValue = x;
-}
-
 void MakeArray(TData& v, ItemProvider* items) {
     Reset(v, dtArray);
     v.Items = items;

@@ -62,7 +62,13 @@ struct TData {
 void MakeNull(TData& v);
 void MakeInteger(TData& v, std::int32_t n);
 void MakeText(TData& v, std::string_view s);
-void MakeReal(TData& v, double x);
+// Inline: the formula engine makes a real of every argument it reads.
+inline void MakeReal(TData& v, double x) {
+    v.Kind = dtReal;
+    v.ContinueWith = nullptr;
+    v.Next = nullptr;
+    v.RealValue = x;
+}
 void MakeArray(TData& v, ItemProvider* items);
 void MakeMatrix(TData& v, CellProvider* cells);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,48 @@ TEST(BatchLine, LinesThatRepeatTheFirstFieldAreReadWhole) {
         ASSERT_EQ(error, nullptr) << error;
         ASSERT_EQ(line.FieldCount(), row.fields.size());
         for (std::size_t i = 0; i < row.fields.size(); ++i) EXPECT_EQ(line.Field(i), row.fields[i]);
+    }
+}
+
+// Equal tags stand for equal first fields: a line that repeats the plain
+// first field has its tag whatever follows it; a new first field, even one
+// seen before, has a new tag; a first field with escapes or other bytes 0.
+TEST(BatchLine, LinesThatRepeatAPlainFirstFieldShareItsTag) {
+    enum Tag { New, Same, None };
+    const struct {
+        std::string line;
+        Tag tag;
+    } rows[] = {
+        {"\t1", None},
+        {"f\t1", New},
+        {"f\t2", Same},
+        {"f\t\\t", Same},
+        {"f\t\xC4", Same},
+        {"f\t\\q", Same},
+        {"g\t1", New},
+        {"f\t1", New},
+        {"f\\t\t1", None},
+        {"f\t1", Same},
+        {"\xC4\t1", None},
+        {"f\t3", Same},
+        {"f", New},
+        {"f\t", Same},
+    };
+    BatchLine line;
+    std::vector<std::uint64_t> seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        line.Parse(row.line);
+        const std::uint64_t tag = line.FirstTag();
+        switch (row.tag) {
+        case New:
+            EXPECT_NE(tag, 0u);
+            EXPECT_EQ(std::find(seen.begin(), seen.end(), tag), seen.end());
+            seen.push_back(tag);
+            break;
+        case Same: EXPECT_EQ(tag, seen.back()); break;
+        case None: EXPECT_EQ(tag, 0u); break;
+        }
     }
 }
 

@@ -81,6 +81,52 @@ TEST(BatchMode, OneElementForAllCasesAnswersAsAFreshElementPerCase) {
     DeactivateLinks();
 }
 
+// Runs of lines with one formula, broken by lines with escapes, with other
+// bytes, malformed ones, ones that are refused before or while the formula
+// is set: every line still answers with its own formula, as a fresh
+// element does.
+TEST(BatchMode, LinesThatRepeatAFormulaAnswerWithTheirOwn) {
+    ActivateLinks();
+    const std::string tooLong(32767, '1');
+    const std::string tooManyArgs(65536, '\t');
+    const std::vector<std::string> lines = {
+        "%1 * 2\t3",
+        "%1 * 2\t4",
+        "%1 * 2\t\\t5",              // an escape after the formula
+        "%1 * 2\t\xD0\x90",           // a Cyrillic letter after it
+        "%1 * 2\t\xFF",               // not UTF-8: no case
+        "%1 * 2\t6",
+        "%1 * 3\t6",
+        "%1 * 2\t6",
+        "%1 * 2\\q\t1",              // unknown escape: no case
+        "%1 * 2\\t\t7",              // the formula itself with an escape
+        "%1 * 2\t7",
+        tooLong,
+        tooLong + "\t1",
+        "%1 * 2\t8",
+        "%1 * 4" + tooManyArgs,       // refused before the formula is set
+        "%1 * 4\t1",
+        "%1 * 2\t9",
+        "%1 * 4" + tooManyArgs,
+        "%1 * 2\t9",
+        "\t1",
+        "\t2",
+        "%1 * 2\t10",
+    };
+    std::string input;
+    for (const std::string& line : lines) input += line + '\n';
+    const std::string fresh = Batch(input, EvalSettings{}, false);
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), static_cast<long>(lines.size()));
+    EXPECT_EQ(Batch(input, EvalSettings{}, true), fresh);
+    EXPECT_EQ(fresh,
+              "ok 6\nok 8\nok 10\nok 0\nusage not UTF-8, or a character that Windows-1251 lacks\n"
+              "ok 12\nok 18\nok 12\nusage unknown escape (the known ones are \\t \\r \\n \\\\)\n"
+              "ok 14\nok 14\nusage formula longer than 32766 bytes\nusage formula longer than 32766 bytes\n"
+              "ok 16\nusage more than 65535 ARGs\nok 4\nok 18\nusage more than 65535 ARGs\nok 18\n"
+              "syntax 1:1\nsyntax 1:1\nok 20\n");
+    DeactivateLinks();
+}
+
 // A byte-order mark at the very start of the input is skipped; anywhere
 // else it is a character like any other, which Windows-1251 lacks.
 TEST(BatchMode, SkipsAByteOrderMarkAtTheStart) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "links/EventLink.h"
 #include "mathparse/MathParse.h"
+#include "tools/FdOutput.h"
 
 namespace velmora {
 namespace {
@@ -90,7 +94,10 @@ TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
     ActivateLinks();
     EvalSettings settings;
     FormulaRunner runner(settings);
-    std::string out = "a\n";
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(devNull, 0);
+    FdOutput out(devNull);
+    out.Append("a\n");
     CaseResult result;
     result.appendTo = &out;
     result.appendPrefix = "ok ";
@@ -102,7 +109,10 @@ TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
     runner.Settings().width = 6;
     runner.Settings().decimals = 2;
     runner.Run("2/3", nullptr, 0, result);
-    EXPECT_EQ(out, "a\nok 0.125ok -0.333333333333333ok   0.67");
+    EXPECT_EQ(out.Text(), "a\nok 0.125ok -0.333333333333333ok   0.67");
+    out.Flush();
+    EXPECT_FALSE(out.Failed());
+    ::close(devNull);
 }
 
 TEST(FormulaRunner, ErrorOffsetAndMessage) {

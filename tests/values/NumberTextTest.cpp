@@ -112,6 +112,20 @@ TEST(TextToReal, LenientScannerTable) {
         {"1e", 1.0},
         {"1e 2", 1.0},
         {"-", -0.0},
+        // Plain integers of up to 15 digits are read as one integer; the
+        // rows around that length, zeros and a byte that ends the digits.
+        {"0", 0.0},
+        {"-0", -0.0},
+        {"-000", -0.0},
+        {"007", 7.0},
+        {"-0042", -42.0},
+        {"999999999999999", 999999999999999.0},
+        {"-999999999999999", -999999999999999.0},
+        {"9999999999999999", 1e16},
+        {"0000000000000001", 1.0},
+        {"12x", 12.0},
+        {"-12-3", -123.0},
+        {"12345678901234x5", 123456789012345.0},
         {"e5", 0.0},
         {"1e2x5", 100.0},
         {"1.5e1.9", 15.0},   // the exponent is read as an integer
