@@ -94,4 +94,13 @@ std::int64_t TruncToInt64(Extended x);
 // Whether x rounds (ties to even) to a 64-bit signed integer.
 bool RoundsIntoInt64(Extended x);
 
+// Sine, cosine and tangent of a 64-bit real in radians, rounded to the
+// extended format and then to a 64-bit real, written into out: what
+// StoreDouble(out, Sin(Extended(x))) and the others give, computed on the
+// portable type from end to end on either backend, so that on x87 neither
+// the operand nor the result goes through the processor's registers.
+void StoreSine(double& out, double x);
+void StoreCosine(double& out, double x);
+void StoreTangent(double& out, double x);
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "values/arithmetic/Trigonometry.h"
 
 #include "values/arithmetic/CertainRounding.h"
+#include "values/arithmetic/Extended.h"
 #include "values/arithmetic/DoubleDouble.h"
 #include "values/arithmetic/PiReduction.h"
 #include "values/arithmetic/RoundingTest.h"
@@ -254,5 +255,9 @@ SoftExtended Trigonometric(Step step, SoftExtended x) {
 SoftExtended CorrectSin(SoftExtended x) { return Trigonometric(Step::Sin, x); }
 SoftExtended CorrectCos(SoftExtended x) { return Trigonometric(Step::Cos, x); }
 SoftExtended CorrectTan(SoftExtended x) { return Trigonometric(Step::Tan, x); }
+
+void StoreSine(double& out, double x) { out = static_cast<double>(CorrectSin(SoftExtended(x))); }
+void StoreCosine(double& out, double x) { out = static_cast<double>(CorrectCos(SoftExtended(x))); }
+void StoreTangent(double& out, double x) { out = static_cast<double>(CorrectTan(SoftExtended(x))); }
 
 }  // namespace velmora

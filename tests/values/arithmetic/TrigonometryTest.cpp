@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "../ValueTestSupport.h"
 #include "values/arithmetic/CertainRounding.h"
+#include "values/arithmetic/Extended.h"
 #include "values/arithmetic/SoftExtended.h"
 #include "values/arithmetic/Trigonometry.h"
 #if defined(__i386__) || defined(__x86_64__)
@@ -347,6 +349,36 @@ TEST(Trigonometry, RandomOperandsAreCorrectlyRounded) {
 #endif
         );
         EXPECT_EQ(c.wrong, 0u) << c.faults;
+    }
+}
+
+// The one-step sine, cosine and tangent of a 64-bit real give what the
+// build's backend gives for the step on the extended value rounded to a
+// 64-bit real: on x87 the operand loaded, the step, the rounding store.
+TEST(Trigonometry, StepsOfARealGiveTheExtendedStepRounded) {
+    std::vector<double> operands = {0.0, -0.0, 4.9406564584124654e-324, -2.2250738585072009e-308,
+                                    1e-300, 1e-8, 0.5, 1.0, 1.5707963267948966, -3.141592653589793,
+                                    6.283185307179586, 355.0, 1e10, -1e15, 0x1p62, 0x1p63 - 1024.0};
+    Rng r{0x5EED5700u};
+    for (int i = 0; i < 3000; ++i) {
+        const double x = static_cast<double>(r.Value(-60, 62));
+        if (std::isfinite(x)) operands.push_back(x);
+    }
+    using Store = void (*)(double&, double);
+    const struct {
+        const char* name;
+        Store step;
+        Extended (*reference)(Extended);
+    } steps[] = {{"sin", StoreSine, [](Extended x) { return Sin(x); }},
+                 {"cos", StoreCosine, [](Extended x) { return Cos(x); }},
+                 {"tan", StoreTangent, [](Extended x) { return Tan(x); }}};
+    for (const auto& s : steps) {
+        for (const double x : operands) {
+            double got, expected;
+            s.step(got, x);
+            StoreDouble(expected, s.reference(Extended(x)));
+            EXPECT_EQ(testing::DoubleBits(got), testing::DoubleBits(expected)) << s.name << "(" << x << ")";
+        }
     }
 }
 
