@@ -30,6 +30,7 @@ public:
         const std::size_t bound = 2 * (tok_.Formula().size() + 1) + 2;
         if (p_.code.size() < bound) p_.code.resize(bound);
         out_ = p_.code.data();
+        p_.read.assign(static_cast<std::size_t>(e_.argCount), false);
         tok_.Restart();
         try {
             expression();
@@ -45,12 +46,15 @@ private:
     void emit(Code code, std::uint8_t sub = 0, std::int32_t n = 0, double x = 0.0) {
         *out_++ = Instr{code, sub, tok_.offset(), n, x};
     }
-    // One of + - * / (0 to 3). A right operand that is a constant, or an
-    // argument read at the same token, goes into the operator's step.
+    // One of + - * / (0 to 3). A right operand that is a constant, an
+    // argument read at the same token, or an argument already read, goes
+    // into the operator's step.
     void arithmetic(int which) {
         static constexpr Code kPlain[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
         static constexpr Code kConst[] = {Code::ConstAdd, Code::ConstSubtract, Code::ConstMultiply, Code::ConstDivide};
         static constexpr Code kArg[] = {Code::ArgAdd, Code::ArgSubtract, Code::ArgMultiply, Code::ArgDivide};
+        static constexpr Code kCached[] = {Code::CachedAdd, Code::CachedSubtract, Code::CachedMultiply,
+                                           Code::CachedDivide};
         Instr& last = out_[-1];  // the right operand's last step
         const std::int16_t pos = tok_.offset();
         if (last.code == Code::Const) {
@@ -58,8 +62,23 @@ private:
             last.pos = pos;
         } else if (last.code == Code::Arg && last.pos == pos) {
             last.code = kArg[which];
+        } else if (last.code == Code::Cached) {
+            // A value from the cache cannot fail, wherever it was written.
+            last.code = kCached[which];
+            last.pos = pos;
         } else {
             emit(kPlain[which]);
+        }
+    }
+    // Writes the step that pushes argument k: its read, or its value from
+    // the cache when a step before this one read it.
+    void read(std::int32_t k) {
+        const auto i = static_cast<std::size_t>(k) - 1;
+        if (p_.read[i]) {
+            emit(Code::Cached, 0, k);
+        } else {
+            p_.read[i] = true;
+            emit(Code::Arg, 0, k);
         }
     }
     [[noreturn]] void fail(ErrorKind kind) {
@@ -220,7 +239,7 @@ void Compiler::sum() {
             } else if (is(opOpen)) {
                 call(k);
             } else {
-                emit(Code::Arg, 0, k);
+                read(k);
             }
             return;
         }
@@ -296,7 +315,7 @@ template <double (*read)(const Tokenizer&)>
     } else if (is(opOpen)) {
         call(k);
     } else {
-        emit(Code::Arg, 0, k);
+        read(k);
     }
 }
 

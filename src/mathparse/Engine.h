@@ -102,6 +102,11 @@ public:
     }
 
 private:
+    // The steps of `program` from `at` on (Machine.cpp). `at` is brought up
+    // to date before every call that may raise something other than an
+    // EngineError, for execute to report that at the step's token; between
+    // such calls the machine keeps its place in a register.
+    double steps(const Instr*& at);
     // The argument forms of the machine (Machine.cpp).
     double arrayItem(const Instr& step, double index);
     CellProvider* matrix(const Instr& step);

@@ -15,7 +15,8 @@ namespace velmora::mathparse {
 #define VELMORA_MATHPARSE_STEPS(X)                                                     \
     X(Const)          /* push x */                                                     \
     X(Result)         /* push the current result (%0) */                               \
-    X(Arg)            /* push the value of argument n (read once per calculation) */   \
+    X(Arg)            /* push the value of argument n, its first read */               \
+    X(Cached)         /* push the value of argument n, read earlier in the program */  \
     X(Negate)         /* a leading "-": no fault */                                    \
     X(Not)            /* 1 when the top is 0, else 0 */                                \
     X(Complement)     /* "~" */                                                        \
@@ -24,6 +25,7 @@ namespace velmora::mathparse {
     /* An operator whose right operand is argument n (read at the operator's */        \
     /* token), or the constant x: one step instead of two. */                          \
     X(ArgAdd) X(ArgSubtract) X(ArgMultiply) X(ArgDivide)                               \
+    X(CachedAdd) X(CachedSubtract) X(CachedMultiply) X(CachedDivide)                   \
     X(ConstAdd) X(ConstSubtract) X(ConstMultiply) X(ConstDivide)                       \
     X(Bitwise)        /* sub: the operator (Op) */                                     \
     X(Logical)        /* sub: and, or, xor; both operands already evaluated */         \
@@ -78,9 +80,15 @@ union Slot {
 
 struct Program {
     // The steps up to the first End or Fail; what follows is room kept for
-    // the next formula.
+    // the next formula. They run one after the other, each exactly once,
+    // until the end or the first failure: the program has no jumps. So the
+    // first step that reads argument n is its first read in every
+    // calculation (Arg and ArgAdd...), and every later one finds the value
+    // that read left in the cache (Cached and CachedAdd...).
     std::vector<Instr> code;
     std::vector<ExternalCall> externals;
+    // While compiling: whether the steps so far read argument i + 1.
+    std::vector<bool> read;
     // Whether the program was compiled from the element's present formula,
     // argument count and FuncArg.
     bool valid = false;
