@@ -52,6 +52,9 @@ public:
     // The record that argument reads are answered in, kept so that a read
     // neither builds nor destroys one.
     TData answer;
+    // The value of argument i + 1 once it was read in this calculation. The
+    // machine knows from its program which read of an argument comes first
+    // (Program.h), so it takes later ones from here without asking marks.
     std::vector<double> cache;
     // Argument i + 1 has been read in this calculation when marks[i] holds
     // its number, `calculation`: a new calculation counts one up instead of
@@ -78,14 +81,6 @@ public:
     void compile();
     // Runs `program` (Machine.cpp).
     double execute();
-
-    // Argument access (MathParse.cpp): the plain %K, read once per
-    // calculation; a failure is reported at `pos`.
-    double argumentValue(std::int32_t k, std::int16_t pos) {
-        const std::size_t i = static_cast<std::size_t>(k) - 1;
-        if (marks[i] == calculation) return cache[i];
-        return readArgument(i, pos);
-    }
 
     // Starts a calculation in which no argument has been read yet.
     void forgetArguments() {
@@ -114,8 +109,9 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    // Reads argument i + 1 into its cache entry, marks it read and answers it.
-    inline double readArgument(std::size_t i, std::int16_t pos);
+    // Reads argument step.n into its cache entry, marks it read and
+    // answers it; a failure is reported at the step's token.
+    inline double readArgument(const Instr& step);
     // The rest of a read that has no real answer from the link: the last
     // calc value when the link answered dtNoData or is unlinked, and the
     // conversion of whatever was answered.
@@ -140,20 +136,22 @@ private:
 // consumes. A real answer, the common one, is taken here, inlined into the
 // steps that read, so that such a read costs little more than the link's
 // call; every other answer goes out of line.
-[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, std::int16_t pos) {
+[[gnu::always_inline]] inline double Engine::readArgument(const Instr& step) {
+    const auto i = static_cast<std::size_t>(step.n) - 1;
     const EventLink& link = links[i];
     if (link.Linked()) {
         clearAnswer();
-        AskLink(link, answer);
-        checkReentry(pos);
+        // AskLink, with the link known to be linked.
+        if (LinksActive()) link.routine(link.Target, answer, link.Index);
+        checkReentry(step.pos);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
             marks[i] = calculation;
             return cache[i] = answer.RealValue;
         }
         answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
+        if (answer.Kind != dtNoData) return convertAnswer(i, step.pos);
     }
-    return readFallback(i, pos);
+    return readFallback(i, step.pos);
 }
 
 }  // namespace velmora::mathparse

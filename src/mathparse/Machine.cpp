@@ -31,13 +31,21 @@ double MinMax(Name f, double value, double s) {
 // The index of a matrix item: nearest integer, ties to even, low 32 bits.
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
-// Whether a 64-bit real is finite, from its bits: the exponent field is
-// not all ones. Read as an integer, the stored value needs no constant in a
-// floating-point register and no mask of the sign.
+// Whether a 64-bit real is finite, from its stored bits: the exponent field
+// is not all ones. Read as an integer, the stored value needs no constant in
+// a floating-point register and no mask of the sign; on a little-endian
+// machine only its high half, where the field lies, is read, which the
+// check can test against a 32-bit mask.
 [[gnu::always_inline]] inline bool Finite(const double& stored) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint32_t high;
+    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&stored) + 4, sizeof high);
+    return (~high & 0x7FF00000u) != 0;
+#else
     std::uint64_t bits;
     std::memcpy(&bits, &stored, sizeof bits);
     return (bits << 1) < 0xFFE0000000000000u;
+#endif
 }
 
 // The result of + - * / rounded to a 64-bit real and written straight into
@@ -91,7 +99,7 @@ double Engine::steps(const Instr*& at) {
 #define STEP(name) step##name:
 #define NEXT goto* kSteps[static_cast<std::uint8_t>((++ip)->code)]
 #define HERE at = ip
-#define FIRST readArgument(static_cast<std::size_t>(ip->n) - 1, ip->pos)
+#define FIRST readArgument(*ip)
 #define CACHED cache[static_cast<std::size_t>(ip->n) - 1]
     const Instr* ip = at;
     Slot* sp = stack.data();  // the next free slot; sp[-1] is the top
