@@ -57,7 +57,9 @@ private:
                                            Code::CachedDivide};
         Instr& last = out_[-1];  // the right operand's last step
         const std::int16_t pos = tok_.offset();
-        if (last.code == Code::Const) {
+        if (last.code == Code::Const && !(which == 3 && last.x == 0.0)) {
+            // A division by a constant zero stays a Divide step, so that
+            // ConstDivide needs no test of its divisor.
             last.code = kConst[which];
             last.pos = pos;
         } else if (last.code == Code::Arg && last.pos == pos) {

@@ -63,9 +63,13 @@ template <StoreStep store>
     }
 }
 
-// The quotient, with the zero divisor's fault as in Quotient.
-[[gnu::always_inline]] inline void PutQuotient(Slot& slot, double b, const Instr* step, const Instr*& at) {
-    if (__builtin_expect(b == 0.0, 0)) {
+// The quotient, with the zero divisor's fault as in Quotient. The divisor
+// is tested for either zero on its bits, as it lies in memory, so that the
+// division can take it from there.
+[[gnu::always_inline]] inline void PutQuotient(Slot& slot, const double& b, const Instr* step, const Instr*& at) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &b, sizeof bits);
+    if (__builtin_expect((bits << 1) == 0, 0)) {
         at = step;
         RaiseZeroDivisor(Extended(slot.x));
     }
@@ -130,7 +134,8 @@ double Engine::steps(const Instr*& at) {
     STEP(ConstAdd) Put<StoreSum>(sp[-1], ip->x, ip, at); NEXT;
     STEP(ConstSubtract) Put<StoreDifference>(sp[-1], ip->x, ip, at); NEXT;
     STEP(ConstMultiply) Put<StoreProduct>(sp[-1], ip->x, ip, at); NEXT;
-    STEP(ConstDivide) PutQuotient(sp[-1], ip->x, ip, at); NEXT;
+    // The constant is not zero: a zero is divided by in a Divide step.
+    STEP(ConstDivide) Put<StoreQuotient>(sp[-1], ip->x, ip, at); NEXT;
     STEP(Bitwise) HERE; --sp; sp[-1].x = Bitwise(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
     STEP(Logical) --sp; sp[-1].x = Logical(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
     STEP(CompareFirst)

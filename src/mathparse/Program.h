@@ -26,7 +26,8 @@ namespace velmora::mathparse {
     /* token), or the constant x: one step instead of two. */                          \
     X(ArgAdd) X(ArgSubtract) X(ArgMultiply) X(ArgDivide)                               \
     X(CachedAdd) X(CachedSubtract) X(CachedMultiply) X(CachedDivide)                   \
-    X(ConstAdd) X(ConstSubtract) X(ConstMultiply) X(ConstDivide)                       \
+    X(ConstAdd) X(ConstSubtract) X(ConstMultiply)                                      \
+    X(ConstDivide)    /* x is not zero (a zero divisor stays Const, Divide) */         \
     X(Bitwise)        /* sub: the operator (Op) */                                     \
     X(Logical)        /* sub: and, or, xor; both operands already evaluated */         \
     X(CompareFirst)   /* left, right -> the chain's flag, right */                     \
