@@ -77,10 +77,10 @@ private:
     void read(std::int32_t k) {
         const auto i = static_cast<std::size_t>(k) - 1;
         if (p_.read[i]) {
-            emit(Code::Cached, 0, k);
+            emit(Code::Cached, 0, k - 1);
         } else {
             p_.read[i] = true;
-            emit(Code::Arg, 0, k);
+            emit(Code::Arg, 0, k - 1);
         }
     }
     [[noreturn]] void fail(ErrorKind kind) {

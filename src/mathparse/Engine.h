@@ -109,7 +109,7 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    // Reads argument step.n into its cache entry, marks it read and
+    // Reads argument step.n + 1 into its cache entry, marks it read and
     // answers it; a failure is reported at the step's token.
     inline double readArgument(const Instr& step);
     // The rest of a read that has no real answer from the link: the last
@@ -137,7 +137,7 @@ private:
 // steps that read, so that such a read costs little more than the link's
 // call; every other answer goes out of line.
 [[gnu::always_inline]] inline double Engine::readArgument(const Instr& step) {
-    const auto i = static_cast<std::size_t>(step.n) - 1;
+    const auto i = static_cast<std::size_t>(step.n);
     const EventLink& link = links[i];
     if (link.Linked()) {
         clearAnswer();

@@ -104,7 +104,7 @@ double Engine::steps(const Instr*& at) {
 #define NEXT goto* kSteps[static_cast<std::uint8_t>((++ip)->code)]
 #define HERE at = ip
 #define FIRST readArgument(*ip)
-#define CACHED cache[static_cast<std::size_t>(ip->n) - 1]
+#define CACHED cache[static_cast<std::size_t>(ip->n)]
     const Instr* ip = at;
     Slot* sp = stack.data();  // the next free slot; sp[-1] is the top
     goto* kSteps[static_cast<std::uint8_t>(ip->code)];
@@ -200,7 +200,7 @@ double Engine::steps(const Instr*& at) {
 #undef CACHED
 }
 
-// The item of argument n's array at `index`; for ArrayOnly only the array.
+// The item of argument n + 1's array at `index`; for ArrayOnly only the array.
 double Engine::arrayItem(const Instr& step, double index) {
     ItemProvider* items = ReadArray(links[static_cast<std::size_t>(step.n)]);
     checkReentry(step.pos);
