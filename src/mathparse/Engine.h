@@ -130,6 +130,12 @@ private:
     }
 };
 
+// checkReentry's failure out of line, for a read that keeps its step rather
+// than the step's position.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseCalculationAt(const Instr& step) {
+    Raise(ErrorKind::Calculation, step.pos);
+}
+
 // What ReadValue answers for the argument's link with the last calc value
 // and no default, read into the reused record: the linked answer unless it
 // is dtNoData, else the head of the last calc value, which the read
@@ -143,7 +149,7 @@ private:
         clearAnswer();
         // AskLink, with the link known to be linked.
         if (LinksActive()) link.routine(link.Target, answer, link.Index);
-        checkReentry(step.pos);
+        if (__builtin_expect(reentered, 0)) RaiseCalculationAt(step);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
             marks[i] = calculation;
             return cache[i] = answer.RealValue;
