@@ -205,7 +205,13 @@ void Compiler::sum() {
     while (is(opCaret)) {
         tok_.nextToken();
         bits();
-        emit(Code::Power);
+        Instr& last = out_[-1];  // the exponent's last step
+        if (last.code == Code::Const) {
+            last.code = Code::ConstPower;
+            last.pos = tok_.offset();
+        } else {
+            emit(Code::Power);
+        }
     }
 }
 

@@ -123,6 +123,7 @@ double Engine::steps(const Instr*& at) {
     STEP(IntegerDivide) HERE; --sp; sp[-1].x = IntegerDivide(sp[-1].x, sp[0].x); NEXT;
     STEP(IntegerModulo) HERE; --sp; sp[-1].x = IntegerModulo(sp[-1].x, sp[0].x); NEXT;
     STEP(Power) HERE; --sp; sp[-1].x = Power(sp[-1].x, sp[0].x); NEXT;
+    STEP(ConstPower) HERE; sp[-1].x = Power(sp[-1].x, ip->x); NEXT;
     STEP(ArgAdd) HERE; Put<StoreSum>(sp[-1], FIRST, ip, at); NEXT;
     STEP(ArgSubtract) HERE; Put<StoreDifference>(sp[-1], FIRST, ip, at); NEXT;
     STEP(ArgMultiply) HERE; Put<StoreProduct>(sp[-1], FIRST, ip, at); NEXT;

@@ -22,6 +22,7 @@ namespace velmora::mathparse {
     X(Complement)     /* "~" */                                                        \
     X(Add) X(Subtract) X(Multiply) X(Divide)                                           \
     X(IntegerDivide) X(IntegerModulo) X(Power)                                         \
+    X(ConstPower)     /* "^" with the constant x for exponent: one step for two */     \
     /* An operator whose right operand is argument n + 1 (read at the */               \
     /* operator's token), or the constant x: one step instead of two. */               \
     X(ArgAdd) X(ArgSubtract) X(ArgMultiply) X(ArgDivide)                               \
