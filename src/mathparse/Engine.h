@@ -82,6 +82,16 @@ public:
     // Runs `program` (Machine.cpp).
     double execute();
 
+    // The plain %K, read once per calculation, as whatever reads it in turn
+    // needs it: the marks tell whether it was read. The machine does
+    // without; its program knows which of its reads comes first. A failure
+    // is reported at `pos`.
+    double argumentValue(std::int32_t k, std::int16_t pos) {
+        const std::size_t i = static_cast<std::size_t>(k) - 1;
+        if (marks[i] == calculation) return cache[i];
+        return readArgument(i, pos);
+    }
+
     // Starts a calculation in which no argument has been read yet.
     void forgetArguments() {
         if (++calculation == 0) {
@@ -109,9 +119,12 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    // Reads argument step.n + 1 into its cache entry, marks it read and
-    // answers it; a failure is reported at the step's token.
-    inline double readArgument(const Instr& step);
+    // Reads argument i + 1 into its cache entry, marks it read and answers
+    // it; a failure is reported at `at`, a position or a step whose token it
+    // is. The machine hands its step, so that the position is fetched only
+    // when a read fails.
+    template <class At>
+    inline double readArgument(std::size_t i, const At& at);
     // The rest of a read that has no real answer from the link: the last
     // calc value when the link answered dtNoData or is unlinked, and the
     // conversion of whatever was answered.
@@ -130,10 +143,15 @@ private:
     }
 };
 
+// Where a read fails: at a position, or at a step's token.
+inline std::int16_t PositionAt(std::int16_t pos) { return pos; }
+inline std::int16_t PositionAt(const Instr& step) { return step.pos; }
+
 // checkReentry's failure out of line, for a read that keeps its step rather
-// than the step's position.
-[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseCalculationAt(const Instr& step) {
-    Raise(ErrorKind::Calculation, step.pos);
+// than the step's position until it fails.
+template <class At>
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseCalculationAt(const At& at) {
+    Raise(ErrorKind::Calculation, PositionAt(at));
 }
 
 // What ReadValue answers for the argument's link with the last calc value
@@ -142,22 +160,22 @@ private:
 // consumes. A real answer, the common one, is taken here, inlined into the
 // steps that read, so that such a read costs little more than the link's
 // call; every other answer goes out of line.
-[[gnu::always_inline]] inline double Engine::readArgument(const Instr& step) {
-    const auto i = static_cast<std::size_t>(step.n);
+template <class At>
+[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, const At& at) {
     const EventLink& link = links[i];
     if (link.Linked()) {
         clearAnswer();
         // AskLink, with the link known to be linked.
         if (LinksActive()) link.routine(link.Target, answer, link.Index);
-        if (__builtin_expect(reentered, 0)) RaiseCalculationAt(step);
+        if (__builtin_expect(reentered, 0)) RaiseCalculationAt(at);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
             marks[i] = calculation;
             return cache[i] = answer.RealValue;
         }
         answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return convertAnswer(i, step.pos);
+        if (answer.Kind != dtNoData) return convertAnswer(i, PositionAt(at));
     }
-    return readFallback(i, step.pos);
+    return readFallback(i, PositionAt(at));
 }
 
 }  // namespace velmora::mathparse

@@ -103,7 +103,7 @@ double Engine::steps(const Instr*& at) {
 #define STEP(name) step##name:
 #define NEXT goto* kSteps[static_cast<std::uint8_t>((++ip)->code)]
 #define HERE at = ip
-#define FIRST readArgument(*ip)
+#define FIRST readArgument(static_cast<std::size_t>(ip->n), *ip)
 #define CACHED cache[static_cast<std::size_t>(ip->n)]
     const Instr* ip = at;
     Slot* sp = stack.data();  // the next free slot; sp[-1] is the top
