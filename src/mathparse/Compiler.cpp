@@ -5,6 +5,7 @@
 // running them reads the same arguments in the same order and fails the same
 // way at the same place. A syntax error ends the program with a step that
 // fails there: whatever comes before it still runs first.
+#include <algorithm>
 #include <cstdint>
 
 #include "mathparse/Builtins.h"
@@ -30,7 +31,11 @@ public:
         const std::size_t bound = 2 * (tok_.Formula().size() + 1) + 2;
         if (p_.code.size() < bound) p_.code.resize(bound);
         out_ = p_.code.data();
-        p_.read.assign(static_cast<std::size_t>(e_.argCount), false);
+        if (p_.read.size() < static_cast<std::size_t>(e_.argCount)) p_.read.resize(static_cast<std::size_t>(e_.argCount), 0);
+        if (++p_.compilation == 0) {
+            std::fill(p_.read.begin(), p_.read.end(), 0);
+            p_.compilation = 1;
+        }
         tok_.Restart();
         try {
             expression();
@@ -76,10 +81,10 @@ private:
     // the cache when a step before this one read it.
     void read(std::int32_t k) {
         const auto i = static_cast<std::size_t>(k) - 1;
-        if (p_.read[i]) {
+        if (p_.read[i] == p_.compilation) {
             emit(Code::Cached, 0, k - 1);
         } else {
-            p_.read[i] = true;
+            p_.read[i] = p_.compilation;
             emit(Code::Arg, 0, k - 1);
         }
     }

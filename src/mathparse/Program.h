@@ -91,8 +91,11 @@ struct Program {
     // that read left in the cache (Cached and CachedAdd...).
     std::vector<Instr> code;
     std::vector<ExternalCall> externals;
-    // While compiling: whether the steps so far read argument i + 1.
-    std::vector<bool> read;
+    // While compiling: the steps so far read argument i + 1 when read[i]
+    // holds the number of this compilation, `compilation`. A new one counts
+    // one up rather than clearing them, as the engine's marks do.
+    std::vector<std::uint32_t> read;
+    std::uint32_t compilation = 0;
     // Whether the program was compiled from the element's present formula,
     // argument count and FuncArg.
     bool valid = false;
