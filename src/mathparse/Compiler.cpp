@@ -5,6 +5,7 @@
 // running them reads the same arguments in the same order and fails the same
 // way at the same place. A syntax error ends the program with a step that
 // fails there: whatever comes before it still runs first.
+#include <algorithm>
 #include <cstdint>
 
 #include "mathparse/Builtins.h"
@@ -30,6 +31,11 @@ public:
         const std::size_t bound = 2 * (tok_.Formula().size() + 1) + 2;
         if (p_.code.size() < bound) p_.code.resize(bound);
         out_ = p_.code.data();
+        if (p_.read.size() < static_cast<std::size_t>(e_.argCount)) p_.read.resize(static_cast<std::size_t>(e_.argCount), 0);
+        if (++p_.compilation == 0) {
+            std::fill(p_.read.begin(), p_.read.end(), 0);
+            p_.compilation = 1;
+        }
         tok_.Restart();
         try {
             expression();
@@ -45,21 +51,41 @@ private:
     void emit(Code code, std::uint8_t sub = 0, std::int32_t n = 0, double x = 0.0) {
         *out_++ = Instr{code, sub, tok_.offset(), n, x};
     }
-    // One of + - * / (0 to 3). A right operand that is a constant, or an
-    // argument read at the same token, goes into the operator's step.
+    // One of + - * / (0 to 3). A right operand that is a constant, an
+    // argument read at the same token, or an argument already read, goes
+    // into the operator's step.
     void arithmetic(int which) {
         static constexpr Code kPlain[] = {Code::Add, Code::Subtract, Code::Multiply, Code::Divide};
         static constexpr Code kConst[] = {Code::ConstAdd, Code::ConstSubtract, Code::ConstMultiply, Code::ConstDivide};
         static constexpr Code kArg[] = {Code::ArgAdd, Code::ArgSubtract, Code::ArgMultiply, Code::ArgDivide};
+        static constexpr Code kCached[] = {Code::CachedAdd, Code::CachedSubtract, Code::CachedMultiply,
+                                           Code::CachedDivide};
         Instr& last = out_[-1];  // the right operand's last step
         const std::int16_t pos = tok_.offset();
-        if (last.code == Code::Const) {
+        if (last.code == Code::Const && !(which == 3 && last.x == 0.0)) {
+            // A division by a constant zero stays a Divide step, so that
+            // ConstDivide needs no test of its divisor.
             last.code = kConst[which];
             last.pos = pos;
         } else if (last.code == Code::Arg && last.pos == pos) {
             last.code = kArg[which];
+        } else if (last.code == Code::Cached) {
+            // A value from the cache cannot fail, wherever it was written.
+            last.code = kCached[which];
+            last.pos = pos;
         } else {
             emit(kPlain[which]);
+        }
+    }
+    // Writes the step that pushes argument k: its read, or its value from
+    // the cache when a step before this one read it.
+    void read(std::int32_t k) {
+        const auto i = static_cast<std::size_t>(k) - 1;
+        if (p_.read[i] == p_.compilation) {
+            emit(Code::Cached, 0, k - 1);
+        } else {
+            p_.read[i] = p_.compilation;
+            emit(Code::Arg, 0, k - 1);
         }
     }
     [[noreturn]] void fail(ErrorKind kind) {
@@ -184,7 +210,13 @@ void Compiler::sum() {
     while (is(opCaret)) {
         tok_.nextToken();
         bits();
-        emit(Code::Power);
+        Instr& last = out_[-1];  // the exponent's last step
+        if (last.code == Code::Const) {
+            last.code = Code::ConstPower;
+            last.pos = tok_.offset();
+        } else {
+            emit(Code::Power);
+        }
     }
 }
 
@@ -220,7 +252,7 @@ void Compiler::sum() {
             } else if (is(opOpen)) {
                 call(k);
             } else {
-                emit(Code::Arg, 0, k);
+                read(k);
             }
             return;
         }
@@ -296,7 +328,7 @@ template <double (*read)(const Tokenizer&)>
     } else if (is(opOpen)) {
         call(k);
     } else {
-        emit(Code::Arg, 0, k);
+        read(k);
     }
 }
 

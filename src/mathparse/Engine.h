@@ -52,6 +52,9 @@ public:
     // The record that argument reads are answered in, kept so that a read
     // neither builds nor destroys one.
     TData answer;
+    // The value of argument i + 1 once it was read in this calculation. The
+    // machine knows from its program which read of an argument comes first
+    // (Program.h), so it takes later ones from here without asking marks.
     std::vector<double> cache;
     // Argument i + 1 has been read in this calculation when marks[i] holds
     // its number, `calculation`: a new calculation counts one up instead of
@@ -79,8 +82,10 @@ public:
     // Runs `program` (Machine.cpp).
     double execute();
 
-    // Argument access (MathParse.cpp): the plain %K, read once per
-    // calculation; a failure is reported at `pos`.
+    // The plain %K, read once per calculation, as whatever reads it in turn
+    // needs it: the marks tell whether it was read. The machine does
+    // without; its program knows which of its reads comes first. A failure
+    // is reported at `pos`.
     double argumentValue(std::int32_t k, std::int16_t pos) {
         const std::size_t i = static_cast<std::size_t>(k) - 1;
         if (marks[i] == calculation) return cache[i];
@@ -102,6 +107,11 @@ public:
     }
 
 private:
+    // The steps of `program` from `at` on (Machine.cpp). `at` is brought up
+    // to date before every call that may raise something other than an
+    // EngineError, for execute to report that at the step's token; between
+    // such calls the machine keeps its place in a register.
+    double steps(const Instr*& at);
     // The argument forms of the machine (Machine.cpp).
     double arrayItem(const Instr& step, double index);
     CellProvider* matrix(const Instr& step);
@@ -109,8 +119,12 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    // Reads argument i + 1 into its cache entry, marks it read and answers it.
-    inline double readArgument(std::size_t i, std::int16_t pos);
+    // Reads argument i + 1 into its cache entry, marks it read and answers
+    // it; a failure is reported at `at`, a position or a step whose token it
+    // is. The machine hands its step, so that the position is fetched only
+    // when a read fails.
+    template <class At>
+    inline double readArgument(std::size_t i, const At& at);
     // The rest of a read that has no real answer from the link: the last
     // calc value when the link answered dtNoData or is unlinked, and the
     // conversion of whatever was answered.
@@ -129,26 +143,39 @@ private:
     }
 };
 
+// Where a read fails: at a position, or at a step's token.
+inline std::int16_t PositionAt(std::int16_t pos) { return pos; }
+inline std::int16_t PositionAt(const Instr& step) { return step.pos; }
+
+// checkReentry's failure out of line, for a read that keeps its step rather
+// than the step's position until it fails.
+template <class At>
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseCalculationAt(const At& at) {
+    Raise(ErrorKind::Calculation, PositionAt(at));
+}
+
 // What ReadValue answers for the argument's link with the last calc value
 // and no default, read into the reused record: the linked answer unless it
 // is dtNoData, else the head of the last calc value, which the read
 // consumes. A real answer, the common one, is taken here, inlined into the
 // steps that read, so that such a read costs little more than the link's
 // call; every other answer goes out of line.
-[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, std::int16_t pos) {
+template <class At>
+[[gnu::always_inline]] inline double Engine::readArgument(std::size_t i, const At& at) {
     const EventLink& link = links[i];
     if (link.Linked()) {
         clearAnswer();
-        AskLink(link, answer);
-        checkReentry(pos);
+        // AskLink, with the link known to be linked.
+        if (LinksActive()) link.routine(link.Target, answer, link.Index);
+        if (__builtin_expect(reentered, 0)) RaiseCalculationAt(at);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
             marks[i] = calculation;
             return cache[i] = answer.RealValue;
         }
         answer.Next = nullptr;
-        if (answer.Kind != dtNoData) return convertAnswer(i, pos);
+        if (answer.Kind != dtNoData) return convertAnswer(i, PositionAt(at));
     }
-    return readFallback(i, pos);
+    return readFallback(i, PositionAt(at));
 }
 
 }  // namespace velmora::mathparse

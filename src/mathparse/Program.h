@@ -15,16 +15,20 @@ namespace velmora::mathparse {
 #define VELMORA_MATHPARSE_STEPS(X)                                                     \
     X(Const)          /* push x */                                                     \
     X(Result)         /* push the current result (%0) */                               \
-    X(Arg)            /* push the value of argument n (read once per calculation) */   \
+    X(Arg)            /* push the value of argument n + 1, its first read */           \
+    X(Cached)         /* push argument n + 1's value, read earlier in the program */   \
     X(Negate)         /* a leading "-": no fault */                                    \
     X(Not)            /* 1 when the top is 0, else 0 */                                \
     X(Complement)     /* "~" */                                                        \
     X(Add) X(Subtract) X(Multiply) X(Divide)                                           \
     X(IntegerDivide) X(IntegerModulo) X(Power)                                         \
-    /* An operator whose right operand is argument n (read at the operator's */        \
-    /* token), or the constant x: one step instead of two. */                          \
+    X(ConstPower)     /* "^" with the constant x for exponent: one step for two */     \
+    /* An operator whose right operand is argument n + 1 (read at the */               \
+    /* operator's token), or the constant x: one step instead of two. */               \
     X(ArgAdd) X(ArgSubtract) X(ArgMultiply) X(ArgDivide)                               \
-    X(ConstAdd) X(ConstSubtract) X(ConstMultiply) X(ConstDivide)                       \
+    X(CachedAdd) X(CachedSubtract) X(CachedMultiply) X(CachedDivide)                   \
+    X(ConstAdd) X(ConstSubtract) X(ConstMultiply)                                      \
+    X(ConstDivide)    /* x is not zero (a zero divisor stays Const, Divide) */         \
     X(Bitwise)        /* sub: the operator (Op) */                                     \
     X(Logical)        /* sub: and, or, xor; both operands already evaluated */         \
     X(CompareFirst)   /* left, right -> the chain's flag, right */                     \
@@ -34,11 +38,11 @@ namespace velmora::mathparse {
     X(Stepped)        /* sub: the function; x and the step on the stack */             \
     X(TwoArguments)   /* sub: log or atan */                                           \
     X(MinMax)         /* sub: min or max; folds the top into the value below */        \
-    X(ArrayItem)      /* the item of argument n's array at the top's index */          \
-    X(ArrayOnly)      /* asks argument n for its array; a syntax failure follows */    \
-    X(MatrixAsk)      /* asks argument n for its matrix; pushes the provider */        \
+    X(ArrayItem)      /* the item of argument n + 1's array at the top's index */      \
+    X(ArrayOnly)      /* asks argument n + 1 for its array; a syntax failure next */   \
+    X(MatrixAsk)      /* asks argument n + 1 for its matrix; pushes the provider */    \
     X(MatrixCell)     /* i, provider, j -> the cell */                                 \
-    X(Call)           /* argument n called with the top x values */                    \
+    X(Call)           /* argument n + 1 called with the top x values */                \
     X(External)       /* the external function externals[n] with its values */         \
     X(Fail)           /* sub: the error kind; fails at pos */                          \
     X(End)            /* the value at the top is the result */
@@ -56,6 +60,8 @@ struct Instr {
     // The token start that a fault in this step reports: the token that was
     // current when the grammar reached this step.
     std::int16_t pos = 0;
+    // The steps of an argument: its index, n + 1 being its number. External:
+    // its entry in externals.
     std::int32_t n = 0;
     double x = 0.0;
 };
@@ -78,9 +84,18 @@ union Slot {
 
 struct Program {
     // The steps up to the first End or Fail; what follows is room kept for
-    // the next formula.
+    // the next formula. They run one after the other, each exactly once,
+    // until the end or the first failure: the program has no jumps. So the
+    // first step that reads an argument is its first read in every
+    // calculation (Arg and ArgAdd...), and every later one finds the value
+    // that read left in the cache (Cached and CachedAdd...).
     std::vector<Instr> code;
     std::vector<ExternalCall> externals;
+    // While compiling: the steps so far read argument i + 1 when read[i]
+    // holds the number of this compilation, `compilation`. A new one counts
+    // one up rather than clearing them, as the engine's marks do.
+    std::vector<std::uint32_t> read;
+    std::uint32_t compilation = 0;
     // Whether the program was compiled from the element's present formula,
     // argument count and FuncArg.
     bool valid = false;

@@ -84,6 +84,49 @@ TEST_F(Compiled, ReadsInFrontOfAFailureHappenBeforeIt) {
     }
 }
 
+// A later use of an argument takes the value of its first read, even when
+// brackets or another operand stand between them, and an operator fed by it,
+// by a constant or by a constant exponent faults at the operator, as one
+// whose operand is computed does. A constant zero divisor faults as a
+// computed one does. The arguments answer 1, 0 and 1e300.
+TEST_F(Compiled, LaterUsesOfAnArgumentAndConstantOperandsFaultAtTheirOperator) {
+    const struct {
+        const char* formula;
+        std::vector<int> reads;
+        int error;
+        int position;
+        double value;
+    } cases[] = {
+        {"%2 - %1 * %1 / %1 + (%1) / 4 - 2 * %2", {2, 1}, -1, -1, -0.75},
+        {"%2 + %1 / %2", {2, 1}, 1, 12, 0},              // 1 / 0 from the cache
+        {"%2 + %1 / (%2) + %3", {2, 1}, 1, 15, 0},       // ... in brackets
+        {"%2 + %1 / 0 + %3", {2, 1}, 1, 12, 0},          // a constant zero divisor
+        {"%1 / 0.0", {1}, 1, 8, 0},                      // a literal one
+        {"%2 / 0 + %1", {2}, 1, 7, 0},                   // 0 / 0
+        {"%3 * 10 + (%3) * %3 - %1", {3}, 1, 20, 0},     // the product overflows
+        {"%1 + %3 ^ 2 - %2", {1, 3}, 1, 12, 0},          // so does the power
+        {"%2 ^ (0 - 1) + %1", {2}, 1, 13, 0},            // a computed exponent
+        {"%2 ^ 2 + (%1 + 3) ^ 0.5 * %3", {2, 1, 3}, -1, -1, 2e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        MathParse p;
+        Configure(p, 3, c.formula, MathParse::rtReal, 0.0);
+        Link(p);
+        args[0].value = Real(1);
+        args[1].value = Real(0);
+        args[2].value = Real(1e300);
+        for (int round = 0; round < 2; ++round) {
+            order.clear();
+            Calc(p);
+            EXPECT_EQ(order, c.reads);
+            EXPECT_EQ(p.ErrorIndex(), c.error);
+            EXPECT_EQ(p.ErrorPosition(), c.position);
+            if (c.error == -1) EXPECT_EQ(p.CurrentResult(), c.value);
+        }
+    }
+}
+
 // The program depends on the formula, the argument count and FuncArg; a
 // change of any of them is seen by the next calculation, the other settings
 // by the running program itself.
