@@ -6,9 +6,8 @@ namespace velmora::mathparse {
 
 namespace {
 
-// ln 2 and log2 e, each the extended value nearest to the true one.
+// ln 2, the extended value nearest to the true one.
 constexpr Extended kLn2 = MakeExtended(0xB17217F7D1CF79ACULL, -64);
-constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
 
 // Faults of a logarithm of x: of zero, and of a negative number or NaN.
 void CheckLogarithm(Extended x) {
@@ -23,6 +22,8 @@ Extended Log2(Extended x) {
 }
 
 }  // namespace
+
+void RaiseInvalidExponent() { RaiseFloatFault(FloatFault::InvalidOperation); }
 
 void RaiseNotFinite(double stored) {
     RaiseFloatFault(std::isnan(stored) ? FloatFault::InvalidOperation : FloatFault::Overflow);
@@ -48,18 +49,6 @@ Extended LogBaseE80(Extended y) {
 Extended NaturalLog(Extended x) {
     CheckLogarithm(x);
     return Log2Times(kLn2, x);
-}
-
-Extended Exp(Extended t) {
-    const Extended u = t * kLog2E;
-    if (IsNaN(u)) RaiseFloatFault(FloatFault::InvalidOperation);
-    const Extended n = RoundToWhole(u);
-    const Extended f = u - n;
-    const Extended twoF = Exp2Minus1(f) + kOne;
-    // Beyond these the scaled value is infinite or zero anyway.
-    const Extended limit = MakeExtended(20000, 0);
-    const Extended scale = n < -limit ? -limit : n > limit ? limit : n;
-    return ScaleByTwo(twoF, static_cast<int>(WholeToInt64(scale)));
 }
 
 Extended CheckedSquareRoot(Extended x) {

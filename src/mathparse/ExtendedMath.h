@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "values/arithmetic/Extended.h"
 
@@ -29,8 +30,37 @@ Extended LogBaseTen(Extended y);
 Extended LogBaseE80(Extended y);
 // The natural logarithm as ln 2 * log2 x; x <= 0 is a fault.
 Extended NaturalLog(Extended x);
+[[noreturn]] void RaiseInvalidExponent();
+
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
-Extended Exp(Extended t);
+// Inline, so that t and the result stay in registers on the x87 build.
+inline Extended Exp(Extended t) {
+    // log2 e, the extended value nearest to the true one.
+    constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
+    const Extended u = t * kLog2E;
+    if (IsNaN(u)) RaiseInvalidExponent();
+    // Below 2^62 the nearest whole number, ties to even, is u plus 1.5 2^63,
+    // which rounds to a whole number, less that again: cheaper than the
+    // general rounding. Its zero is +0 where that gives -0 for a small
+    // negative u, which changes no f below.
+    constexpr Extended kTwo62 = MakeExtended(1, 62);
+    constexpr Extended kBias = MakeExtended(3, 62);
+    const Extended n = Abs(u) < kTwo62 ? (u + kBias) - kBias : RoundToWhole(u);
+    const Extended f = u - n;
+    const Extended twoF = Exp2Minus1(f) + kOne;
+    // twoF, within [1/2, 2], times 2^n of a normal 64-bit real is exact, as
+    // the general scaling is.
+    if (Abs(n) <= MakeExtended(1022, 0)) {
+        const auto bits = static_cast<std::uint64_t>(WholeToInt64(n) + 1023) << 52;
+        double power;
+        std::memcpy(&power, &bits, sizeof power);
+        return twoF * Extended(power);
+    }
+    // Beyond these the scaled value is infinite or zero anyway.
+    const Extended limit = MakeExtended(20000, 0);
+    const Extended scale = n < -limit ? -limit : n > limit ? limit : n;
+    return ScaleByTwo(twoF, static_cast<int>(WholeToInt64(scale)));
+}
 // Square root; a negative x is an invalid operation.
 Extended CheckedSquareRoot(Extended x);
 // Raises the fault of a zero divisor: invalid operation for 0/0, else

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <math.h>
 #include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "mathparse/Builtins.h"
+#include "mathparse/ExtendedMath.h"
 #include "values/arithmetic/Extended.h"
 #include "values/NumberText.h"
 
@@ -176,6 +180,63 @@ TEST(Builtins, NameTableResolvesEveryNameAndNothingElse) {
     for (const char* other : {"", "co", "coss", "Cos", "pie", "ee", "arccoss", "x", "sin2", "a", "sqrtt",
                               "arcsinh", "_cos", "\xF1\xE8\xED"}) {
         EXPECT_EQ(LookupName(other), Name::Unknown) << other;
+    }
+}
+
+// e^t by the general steps: the nearest whole n of t log2 e by the
+// arithmetic's rounding, 2^f - 1 of the rest, and the general scaling by
+// 2^n. The engine's Exp takes cheaper steps where they give the same.
+Extended ExpByGeneralSteps(Extended t) {
+    const Extended u = t * MakeExtended(0xB8AA3B295C17F0BCULL, -63);
+    const Extended n = RoundToWhole(u);
+    const Extended twoF = Exp2Minus1(u - n) + kOne;
+    const Extended limit = MakeExtended(20000, 0);
+    const Extended scale = n < -limit ? -limit : n > limit ? limit : n;
+    return ScaleByTwo(twoF, static_cast<int>(WholeToInt64(scale)));
+}
+
+std::uint64_t Low64(Extended x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// Where the whole part of t log2 e changes how it is found (below and from
+// 2^62) and how 2^n is applied (within and beyond 1022), around zero and
+// the ends of the range, and at random.
+TEST(Exp, CheaperStepsGiveWhatTheGeneralStepsGive) {
+    std::vector<Extended> operands = {Extended(0.0), -Extended(0.0), Extended(1e-30), Extended(-1e-30),
+                                      Extended(0.34657359027997264), Extended(-0.34657359027997264),
+                                      Extended(1.0), Extended(-1.0), Extended(708.0), Extended(-708.0),
+                                      Extended(710.0), Extended(-745.0), Extended(11356.0), Extended(-11400.0),
+                                      Extended(12000.0), Extended(-12000.0), Extended(3.2e18), Extended(-3.2e18),
+                                      Extended(1e300), Extended(-1e300)};
+    // n = 1022, 1023 and their negatives, and the halves between.
+    const Extended ln2 = MakeExtended(0xB17217F7D1CF79ACULL, -64);
+    for (const int k : {1021, 1022, 1023, 1024}) {
+        for (const double d : {-0.5, -0.25, 0.0, 0.25, 0.5}) {
+            operands.push_back((Extended(k) + Extended(d)) * ln2);
+            operands.push_back(-(Extended(k) + Extended(d)) * ln2);
+        }
+    }
+    // u = t log2 e next to 2^62.
+    const Extended twoTo62 = MakeExtended(1, 62);
+    for (const double d : {-4096.0, -1.0, 0.0, 1.0, 4096.0}) {
+        operands.push_back((twoTo62 + Extended(d)) * ln2);
+        operands.push_back(-(twoTo62 + Extended(d)) * ln2);
+    }
+    std::uint64_t state = 0x5EEDE;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(state >> 11) * 0x1p-53;  // [0, 1)
+        operands.push_back(Extended(i % 2 ? unit * 1600.0 - 800.0 : unit * 24000.0 - 12000.0));
+    }
+    for (const Extended t : operands) {
+        const Extended got = mathparse::Exp(t), expected = ExpByGeneralSteps(t);
+        const double shown = ToDouble(t);
+        EXPECT_EQ(Low64(got), Low64(expected)) << "e^" << shown;
+        EXPECT_EQ(BinaryExponent(Abs(got)), BinaryExponent(Abs(expected))) << "e^" << shown;
+        EXPECT_EQ(got < Extended(0.0), expected < Extended(0.0)) << "e^" << shown;
     }
 }
 

@@ -122,7 +122,9 @@ TEST_F(Compiled, LaterUsesOfAnArgumentAndConstantOperandsFaultAtTheirOperator) {
             EXPECT_EQ(order, c.reads);
             EXPECT_EQ(p.ErrorIndex(), c.error);
             EXPECT_EQ(p.ErrorPosition(), c.position);
-            if (c.error == -1) EXPECT_EQ(p.CurrentResult(), c.value);
+            if (c.error == -1) {
+                EXPECT_EQ(p.CurrentResult(), c.value);
+            }
         }
     }
 }
