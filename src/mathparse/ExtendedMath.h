@@ -39,13 +39,7 @@ inline Extended Exp(Extended t) {
     constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
     const Extended u = t * kLog2E;
     if (IsNaN(u)) RaiseInvalidExponent();
-    // Below 2^62 the nearest whole number, ties to even, is u plus 1.5 2^63,
-    // which rounds to a whole number, less that again: cheaper than the
-    // general rounding. Its zero is +0 where that gives -0 for a small
-    // negative u, which changes no f below.
-    constexpr Extended kTwo62 = MakeExtended(1, 62);
-    constexpr Extended kBias = MakeExtended(3, 62);
-    const Extended n = Abs(u) < kTwo62 ? (u + kBias) - kBias : RoundToWhole(u);
+    const Extended n = RoundToWhole(u);
     const Extended f = u - n;
     const Extended twoF = Exp2Minus1(f) + kOne;
     // twoF, within [1/2, 2], times 2^n of a normal 64-bit real is exact, as

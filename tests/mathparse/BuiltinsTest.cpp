@@ -201,9 +201,9 @@ std::uint64_t Low64(Extended x) {
     return bits;
 }
 
-// Where the whole part of t log2 e changes how it is found (below and from
-// 2^62) and how 2^n is applied (within and beyond 1022), around zero and
-// the ends of the range, and at random.
+// Where the way 2^n is applied changes (within and beyond 1022), where the
+// whole part of t log2 e is large (next to 2^62), around zero and the ends
+// of the range, and at random.
 TEST(Exp, CheaperStepsGiveWhatTheGeneralStepsGive) {
     std::vector<Extended> operands = {Extended(0.0), -Extended(0.0), Extended(1e-30), Extended(-1e-30),
                                       Extended(0.34657359027997264), Extended(-0.34657359027997264),
