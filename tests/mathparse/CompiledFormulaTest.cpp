@@ -25,6 +25,22 @@ protected:
             if (k < p.ArgCount()) p.Arg(k + 1) = args[k].Link();
         }
     }
+    // Two calculations in a row, each reading these arguments in this order
+    // and ending with this error index and position, and with `value` when
+    // one is given.
+    void ExpectTwoCalculations(MathParse& p, const std::vector<int>& reads, int error, int position,
+                               const double* value = nullptr) {
+        for (int round = 0; round < 2; ++round) {
+            order.clear();
+            Calc(p);
+            EXPECT_EQ(order, reads);
+            EXPECT_EQ(p.ErrorIndex(), error);
+            EXPECT_EQ(p.ErrorPosition(), position);
+            if (value != nullptr) {
+                EXPECT_EQ(p.CurrentResult(), *value);
+            }
+        }
+    }
     Source args[3];
     std::vector<int> order;
 };
@@ -74,13 +90,7 @@ TEST_F(Compiled, ReadsInFrontOfAFailureHappenBeforeIt) {
         MathParse p;
         Configure(p, 3, c.formula, MathParse::rtReal, 0.0, c.funcArg);
         Link(p);
-        for (int round = 0; round < 2; ++round) {
-            order.clear();
-            Calc(p);
-            EXPECT_EQ(order, c.reads);
-            EXPECT_EQ(p.ErrorIndex(), c.error);
-            EXPECT_EQ(p.ErrorPosition(), c.position);
-        }
+        ExpectTwoCalculations(p, c.reads, c.error, c.position);
     }
 }
 
@@ -116,16 +126,7 @@ TEST_F(Compiled, LaterUsesOfAnArgumentAndConstantOperandsFaultAtTheirOperator) {
         args[0].value = Real(1);
         args[1].value = Real(0);
         args[2].value = Real(1e300);
-        for (int round = 0; round < 2; ++round) {
-            order.clear();
-            Calc(p);
-            EXPECT_EQ(order, c.reads);
-            EXPECT_EQ(p.ErrorIndex(), c.error);
-            EXPECT_EQ(p.ErrorPosition(), c.position);
-            if (c.error == -1) {
-                EXPECT_EQ(p.CurrentResult(), c.value);
-            }
-        }
+        ExpectTwoCalculations(p, c.reads, c.error, c.position, c.error == -1 ? &c.value : nullptr);
     }
 }
 
