@@ -27,10 +27,10 @@ double StoredExp(Extended x) { return StoreReal(Exp(x)); }
 
 Extended Ln80(Extended y) { return LogBaseE80(y); }
 
-// StoreReal(Sin(x)) and the others for x in radians (within the range
-// checked before), in one step of the arithmetic.
+// A function of a 64-bit real that is one step of the arithmetic
+// (StoreSquareRoot, StoreSine ...), with StoreReal's check of its result.
 template <void (*store)(double&, double)>
-double StoredTrigonometric(double x) {
+double Stored(double x) {
     double value;
     store(value, x);
     if (__builtin_expect(!std::isfinite(value), 0)) RaiseNotFinite(value);
@@ -40,10 +40,7 @@ double StoredTrigonometric(double x) {
 // StoreReal(CheckedSquareRoot(x)) in one step of the arithmetic.
 double StoredSquareRoot(double x) {
     if (x < 0) RaiseFloatFault(FloatFault::InvalidOperation);
-    double root;
-    StoreSquareRoot(root, x);
-    if (__builtin_expect(!std::isfinite(root), 0)) RaiseNotFinite(root);
-    return root;
+    return Stored<StoreSquareRoot>(x);
 }
 
 }  // namespace
@@ -101,19 +98,19 @@ double OneArgument(Name f, double x, double k) {
     const Extended X = x;
     switch (f) {
     case Name::Cos: {
-        if (k == 1.0) return OutOfTrigRange(X) ? 0.0 : StoredTrigonometric<StoreCosine>(x);
+        if (k == 1.0) return OutOfTrigRange(X) ? 0.0 : Stored<StoreCosine>(x);
         const Extended t = Radians(x, k);
         return OutOfTrigRange(t) ? 0.0 : StoreReal(Cos(t));
     }
     case Name::Sin: {
-        if (k == 1.0) return OutOfTrigRange(X) ? 0.0 : StoredTrigonometric<StoreSine>(x);
+        if (k == 1.0) return OutOfTrigRange(X) ? 0.0 : Stored<StoreSine>(x);
         const Extended t = Radians(x, k);
         return OutOfTrigRange(t) ? 0.0 : StoreReal(Sin(t));
     }
     case Name::Tg: {
         const Extended t = Radians(x, k);
         if (OutOfTrigRange(t)) RaiseFloatFault(FloatFault::InvalidOperation);
-        if (k == 1.0) return StoredTrigonometric<StoreTangent>(x);
+        if (k == 1.0) return Stored<StoreTangent>(x);
         return StoreReal(Tan(t));
     }
     case Name::Ctg: {

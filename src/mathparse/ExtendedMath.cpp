@@ -23,8 +23,6 @@ Extended Log2(Extended x) {
 
 }  // namespace
 
-void RaiseInvalidExponent() { RaiseFloatFault(FloatFault::InvalidOperation); }
-
 void RaiseNotFinite(double stored) {
     RaiseFloatFault(std::isnan(stored) ? FloatFault::InvalidOperation : FloatFault::Overflow);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "values/FloatFault.h"
 #include "values/arithmetic/Extended.h"
 
 namespace velmora::mathparse {
@@ -30,15 +31,13 @@ Extended LogBaseTen(Extended y);
 Extended LogBaseE80(Extended y);
 // The natural logarithm as ln 2 * log2 x; x <= 0 is a fault.
 Extended NaturalLog(Extended x);
-[[noreturn]] void RaiseInvalidExponent();
-
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
 // Inline, so that t and the result stay in registers on the x87 build.
 inline Extended Exp(Extended t) {
     // log2 e, the extended value nearest to the true one.
     constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
     const Extended u = t * kLog2E;
-    if (IsNaN(u)) RaiseInvalidExponent();
+    if (IsNaN(u)) RaiseFloatFault(FloatFault::InvalidOperation);
     const Extended n = RoundToWhole(u);
     const Extended f = u - n;
     const Extended twoF = Exp2Minus1(f) + kOne;

@@ -13,10 +13,10 @@ constexpr std::size_t kChunk = 64 * 1024;
 LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait)
     : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(kChunk) {}
 
-bool LineReader::TakeTooLong(std::string_view& line, bool& tooLong, std::size_t at) {
+bool LineReader::TakeLine(std::string_view& line, bool& tooLong, std::size_t at) {
     // The last read may have brought a whole line just over the limit.
-    tooLong = true;
-    line = std::string_view();
+    if (at - begin_ > maxLine_) tooLong = true;
+    line = tooLong ? std::string_view() : std::string_view(buffer_.data() + begin_, at - begin_);
     begin_ = at + 1;
     scanned_ = 0;
     return true;
@@ -44,14 +44,7 @@ bool LineReader::NextAfterScan(std::string_view& line, bool& tooLong) {
         const char* base = buffer_.data();
         const std::size_t from = begin_ + scanned_;
         const void* lf = std::memchr(base + from, '\n', end_ - from);
-        if (lf != nullptr) {
-            const std::size_t at = static_cast<const char*>(lf) - base;
-            if (at - begin_ > maxLine_) tooLong = true;
-            line = tooLong ? std::string_view() : std::string_view(base + begin_, at - begin_);
-            begin_ = at + 1;
-            scanned_ = 0;
-            return true;
-        }
+        if (lf != nullptr) return TakeLine(line, tooLong, static_cast<std::size_t>(static_cast<const char*>(lf) - base));
     }
 }
 

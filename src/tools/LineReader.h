@@ -28,7 +28,7 @@ public:
         const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
         if (lf == nullptr) return NextAfterScan(line, tooLong);
         const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
-        if (at - begin_ > maxLine_) return TakeTooLong(line, tooLong, at);
+        if (at - begin_ > maxLine_) return TakeLine(line, tooLong, at);
         line = std::string_view(buffer_.data() + begin_, at - begin_);
         begin_ = at + 1;
         scanned_ = 0;
@@ -42,8 +42,9 @@ public:
 private:
     // Next, once the bytes from begin_ on are known to hold no LF.
     bool NextAfterScan(std::string_view& line, bool& tooLong);
-    // Next for a line that ends at `at` but is over the limit.
-    bool TakeTooLong(std::string_view& line, bool& tooLong, std::size_t at);
+    // Next for the line that ends at `at`: an empty view with tooLong set
+    // when it is over the limit or its first bytes were dropped already.
+    bool TakeLine(std::string_view& line, bool& tooLong, std::size_t at);
     void Fill();
 
     int fd_;

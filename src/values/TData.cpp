@@ -9,33 +9,25 @@
 
 namespace velmora {
 
-namespace {
-void Reset(TData& v, std::uint8_t kind) {
-    v.Kind = kind;
-    v.ContinueWith = nullptr;
-    v.Next = nullptr;
-}
-}  // namespace
-
-void MakeNull(TData& v) { Reset(v, dtNull); }
+void MakeNull(TData& v) { ResetKind(v, dtNull); }
 
 void MakeInteger(TData& v, std::int32_t n) {
-    Reset(v, dtInteger);
+    ResetKind(v, dtInteger);
     v.IntValue = n;
 }
 
 void MakeText(TData& v, std::string_view s) {
-    Reset(v, dtString);
+    ResetKind(v, dtString);
     v.TextValue.assign(s.data(), s.size());
 }
 
 void MakeArray(TData& v, ItemProvider* items) {
-    Reset(v, dtArray);
+    ResetKind(v, dtArray);
     v.Items = items;
 }
 
 void MakeMatrix(TData& v, CellProvider* cells) {
-    Reset(v, dtMatrix);
+    ResetKind(v, dtMatrix);
     v.Cells = cells;
 }
 

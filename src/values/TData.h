@@ -62,11 +62,15 @@ struct TData {
 void MakeNull(TData& v);
 void MakeInteger(TData& v, std::int32_t n);
 void MakeText(TData& v, std::string_view s);
-// Inline: the formula engine makes a real of every argument it reads.
-inline void MakeReal(TData& v, double x) {
-    v.Kind = dtReal;
+// What every Make* below does first: the kind set, the record alone.
+inline void ResetKind(TData& v, std::uint8_t kind) {
+    v.Kind = kind;
     v.ContinueWith = nullptr;
     v.Next = nullptr;
+}
+// Inline: the formula engine makes a real of every argument it reads.
+inline void MakeReal(TData& v, double x) {
+    ResetKind(v, dtReal);
     v.RealValue = x;
 }
 void MakeArray(TData& v, ItemProvider* items);
