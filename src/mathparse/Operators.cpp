@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "values/FloatFault.h"
+#include "values/arithmetic/Log2Exp2.h"
 
 namespace velmora::mathparse {
 
@@ -90,6 +91,20 @@ Extended BaseLog(double x) {
     return log;
 }
 
+// e^(y ln x). On the portable build the usual case goes through
+// ExpOfProduct, which does the steps of Exp on the bits in a few integer
+// products, where the general operations of the portable type take longer;
+// on the x87 the processor's own steps are as fast, and run beside the
+// integer work around them.
+double ExpOfLogProduct(double y, double x) {
+    const Extended log = BaseLog(x);
+#if defined(VELMORA_EXTENDED_PORTABLE)
+    double power;
+    if (ExpOfProduct(y, log, power)) return power;
+#endif
+    return StoreReal(Exp(Extended(y) * log));
+}
+
 }  // namespace
 
 double Power(double x, double y) {
@@ -113,7 +128,7 @@ double Power(double x, double y) {
         if (static_cast<double>(low) == y) return StoreReal(IntPower(x, low));
     }
     if (x == 0 && y > 0) return 0.0;
-    return StoreReal(Exp(Extended(y) * BaseLog(x)));
+    return ExpOfLogProduct(y, x);
 }
 
 bool Compare(Op op, double a, double b) {

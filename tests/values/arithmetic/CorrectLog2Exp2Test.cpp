@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -412,6 +413,60 @@ TEST(CorrectLog2Exp2, RandomOperandsMatchTheReference) {
                 static_cast<unsigned long long>(logSlow), static_cast<unsigned long long>(expSlow),
                 static_cast<unsigned long long>(subnormal));
     EXPECT_EQ(faults, "");
+}
+
+// e^(y l) by the extended steps one at a time, the last rounding to a
+// 64-bit real: what ExpOfProduct must give wherever it answers.
+double ExpBySteps(double y, Soft l) {
+    const Soft u = Soft(y) * l * B(0x3FFF, 0xB8AA3B295C17F0BCULL);  // log2 e
+    const Soft n = RoundToWhole(u);
+    const Soft twoF = CorrectExp2Minus1(u - n) + Soft(1.0);
+    return ToDouble(ScaleByTwo(twoF, static_cast<int>(WholeToInt64(n))));
+}
+
+TEST(ExpOfProduct, GivesWhatTheExtendedStepsGive) {
+    const Soft ln2 = B(0x3FFE, 0xB17217F7D1CF79ACULL);
+    const auto ln = [&](double x) { return CorrectLog2Times(ln2, Soft(x)); };
+    struct Case {
+        double y;
+        double x;
+    };
+    // Powers as a formula writes them (10^(...), e^..., 2^...), answered on the bits.
+    const Case usual[] = {{0.1, 10},       {-0.05, 10},   {1.5, 10},     {-3.25, 10},   {2.5e-3, 10},
+                          {7.7, 10},       {300.3, 10},   {-300.3, 10},  {0.5, 2},      {-0.5, 2},
+                          {1e-15, 10},     {3.5, 2.718281828459045}, {-700.5, 2.718281828459045},
+                          {1021.5, 2},     {-1021.5, 2},  {0.5, 1e300},  {-0.25, 1e-300}};
+    for (const Case& c : usual) {
+        double got = -1;
+        ASSERT_TRUE(ExpOfProduct(c.y, ln(c.x), got)) << c.x << "^" << c.y;
+        EXPECT_EQ(got, ExpBySteps(c.y, ln(c.x))) << c.x << "^" << c.y;
+    }
+    // Left to the steps: operands that are zero, subnormal or not finite, a
+    // logarithm of zero, a power near the ends of the range or too close to 1.
+    const double inf = 1.0 / 0.0;
+    const Case left[] = {{0.0, 10}, {-0.0, 10}, {0x1p-1060, 10}, {inf, 10}, {-inf, 10}, {1.5, 1},
+                         {1025, 2}, {-1023, 2}, {-1030.25, 2}, {1e300, 10}, {0x1p-70, 2}};
+    for (const Case& c : left) {
+        double got = -1;
+        EXPECT_FALSE(ExpOfProduct(c.y, ln(c.x), got)) << c.x << "^" << c.y;
+        EXPECT_EQ(got, -1) << c.x << "^" << c.y;
+    }
+    // Random exponents of every size against random bases, and powers
+    // around the ends of the normal range; every answer must be the steps'.
+    Rng r{61};
+    for (int i = 0; i < 20000; ++i) {
+        const double unit = static_cast<double>(r.Next() >> 11) * 0x1p-53;
+        const double y = (r.Below(2) ? -1 : 1) * std::ldexp(1 + unit, static_cast<int>(r.Below(60)) - 48);
+        const double x = std::ldexp(1 + static_cast<double>(r.Next() >> 11) * 0x1p-53, static_cast<int>(r.Below(200)) - 100);
+        double got = -1;
+        if (x != 1 && ExpOfProduct(y, ln(x), got)) {
+            EXPECT_EQ(got, ExpBySteps(y, ln(x))) << x << "^" << y;
+        }
+        const double edge = (r.Below(2) ? 1022.0 : -1022.0) + unit * 4 - 2;
+        if (ExpOfProduct(edge, ln2, got)) {
+            EXPECT_EQ(got, ExpBySteps(edge, ln2)) << "e^(" << edge << " ln 2)";
+        }
+    }
 }
 
 }  // namespace
