@@ -1,4 +1,4 @@
-// The formulas and inputs that both engines are measured on.
+// The formulas and inputs that every engine is measured on.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 namespace velmora::bench {
 
 // The range formula (R) and a longer one with more operators and functions (L), with
-// %1..%4 for the arguments, and the same formulas in the peer's notation.
+// %1..%4 for the arguments, and the same formulas in the peers' notation.
 inline const char* const kRange = "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )";
 inline const char* const kLong = "sqrt((%1 - %2)^2 + (%3 - %4)^2) * sin((%1 + 1.5) / %4) - (%2 - 2*%3)/7";
 inline const char* const kPeerRange = "10^( (a - b - d - 33)/20 - log10(c) )";
@@ -39,7 +39,11 @@ inline std::vector<std::string> Variants(const std::string& formula, const std::
     return out;
 }
 
-// Argument 1 in the repeated runs: 1, 1.25, ... 30, then 1 again.
-inline double NextPower(double a) { return a < 30 ? a + 0.25 : 1; }
+// Argument 1 in the repeated runs: 1, 1.25, ... 30, then 1 again (in the
+// number type of the engine that takes it).
+template <class T>
+inline T NextPower(T a) {
+    return a < 30 ? a + T(0.25) : T(1);
+}
 
 }  // namespace velmora::bench

@@ -36,7 +36,7 @@ median() { sort -n | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }'; }
 
 for ((r = 1; r <= rounds; r++)); do
   for i in "${!labels[@]}"; do
-    "${dirs[$i]}/bench/engine_bench" --benchmark_filter='^(Peer)?(OneShot|Repeated)/' \
+    "${dirs[$i]}/bench/engine_bench" --benchmark_filter='^(Peer|Exprtk|ExprtkLd)?(OneShot|Repeated)/' \
       --benchmark_repetitions=3 --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
       grep '^"' | grep -v '_mean\|_median\|_stddev\|_cv' >> "$work/${labels[$i]}.csv"
     TIMEFORMAT='%3U %3S'
@@ -48,8 +48,8 @@ done
 echo "ns of processor time per calculation, medians of $rounds rounds of 3 repetitions:"
 for i in "${!labels[@]}"; do
   line="${labels[$i]}:"
-  for name in OneShot/R OneShot/L OneShot/A Repeated/R Repeated/L Repeated/A \
-              PeerOneShot/R PeerOneShot/L PeerOneShot/A PeerRepeated/R PeerRepeated/L PeerRepeated/A; do
+  # Ours, then the peers: muparser (Peer), ExprTk with double and with long double.
+  for name in {,Peer,Exprtk,ExprtkLd}{OneShot,Repeated}/{R,L,A}; do
     # A build whose engine_bench lacks a benchmark shows "-" for it.
     m=$(grep "^\"$name\"" "$work/${labels[$i]}.csv" | cut -d, -f4 | median || true)
     line+=" $name=$([ -n "$m" ] && printf '%.0f' "$m" || echo -)"

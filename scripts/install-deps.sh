@@ -46,3 +46,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+if [ "${VELMORA_BENCH:-}" = 1 ]; then
+  # The peer engine that Debian does not package (ExprTk), pinned, into
+  # bench/peers/.
+  "$(dirname "$0")/fetch-peers.sh"
+fi
