@@ -342,14 +342,19 @@ def check_title_bar(compositor, program, log):
             window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
 
 
-def click_button(compositor, point, done, what, tries=3, wait=10):
+def click_button(compositor, point, done, what, tries=5, wait=10):
     """Clicks a title-bar button until done() is true. A nested compositor on
-    a loaded machine now and then loses a click (seen once in many runs: the
-    box stayed, nothing in the program's protocol record); a lost click is
-    tried again, a button that never works still fails, and the number of
-    clicks needed is printed."""
+    a loaded machine now and then loses a click (seen in a few runs out of
+    many, every time with other builds running: the box or window stayed,
+    nothing in the program's protocol record). The pointer goes to the
+    button first and rests there before the press, so that the program has
+    had the pointer's arrival over its frame when the press comes; a lost
+    click is tried again, a button that never works still fails, and the
+    number of clicks needed is printed."""
     for attempt in range(1, tries + 1):
-        compositor.click(point)
+        compositor.xdotool("mousemove", str(point[0]), str(point[1]))
+        time.sleep(0.3 * attempt)
+        compositor.xdotool("click", "1")
         deadline = time.monotonic() + wait
         while time.monotonic() < deadline:
             if done():
