@@ -66,7 +66,9 @@ U128 Series(U128 tMagnitude, bool tNegative) {
 //   of 2^-141 and the truncation to 2^-125: below 2^7.8 + 1.01 units. The
 //   sum is within 2^7.8 + 4.9 < 256 units of 2^-125, of a value of at least
 //   2^-17.5.
-bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
+// Inlined into both callers: a call of its own costs a case of the batch
+// about 28 instructions.
+[[gnu::always_inline]] inline bool FastExp2Minus1(bool negative, int e, std::uint64_t sig, SoftExtended& out) {
     if (e <= -18) {
         const U128 ln2 = Word(tables::kLn2);
         // t 2^136 = sig ln2 2^(e + 73), with sig ln2 2^64 from the product.
