@@ -92,10 +92,10 @@ Extended BaseLog(double x) {
 }
 
 // e^(y ln x). On the portable build the usual case goes through
-// ExpOfProduct, which does the steps of Exp on the bits in a few integer
-// products, where the general operations of the portable type take longer;
-// on the x87 the processor's own steps are as fast, and run beside the
-// integer work around them.
+// ExpOfProduct, the steps of Exp with less around them (n and f cut out of
+// u's bits, no general rounding to a whole number or scaling); on the x87
+// the processor's own steps are as fast, and run beside the integer work
+// around them.
 double ExpOfLogProduct(double y, double x) {
     const Extended log = BaseLog(x);
 #if defined(VELMORA_EXTENDED_PORTABLE)

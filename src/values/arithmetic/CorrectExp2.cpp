@@ -3,6 +3,7 @@
 // 2^(i/256) and 2^(j/2^16) from tables, 2^r - 1 by its series, rounded once
 // when the error bound allows; MPFR decides the rest and every |f| > 1.
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "values/arithmetic/CertainRounding.h"
@@ -116,27 +117,6 @@ U128 Series(U128 tMagnitude, bool tNegative) {
     return RoundIfCertain(resultNegative, -125 - lead, m, std::uint64_t{256} << lead, out);
 }
 
-// m, not 0, rounded to its top 64 bits, ties to even: m is about sig * 2^shift.
-struct Top64 {
-    std::uint64_t sig;
-    int shift;
-};
-inline Top64 RoundToTop64(U128 m) {
-    const int lead = fixed::LeadingZeros(m);
-    m <<= lead;
-    auto kept = static_cast<std::uint64_t>(m >> 64);
-    const auto rest = static_cast<std::uint64_t>(m);
-    int shift = 64 - lead;
-    // Up above the half, or at it with an odd last bit; without a branch,
-    // as either way is as likely.
-    kept += static_cast<std::uint64_t>(rest > kTop) | (static_cast<std::uint64_t>(rest == kTop) & kept & 1);
-    if (kept == 0) {  // carried out of the top bit
-        kept = kTop;
-        ++shift;
-    }
-    return {kept, shift};
-}
-
 // The certain last step: e^t - 1 for t = f ln 2, at a precision raised until
 // it rounds certainly (2^f - 1 is irrational for f not a whole number).
 SoftExtended Exp2Minus1ByMpfr(SoftExtended f) {
@@ -179,38 +159,30 @@ SoftExtended CorrectExp2Minus1(SoftExtended f) {
     return Exp2Minus1ByMpfr(f);
 }
 
-// Every step below is the extended format's own, done on the bits: the
-// products rounded to 64 bits from their exact 117 and 128 bits, n and f
-// cut out of u's significand (f = u - n is exact), 1 + (2^f - 1) exact at
-// 2^-126 before its rounding (2^f - 1 is at least 2^-63 there, so its bits
-// reach no lower), and 2^n only moves the exponent.
+// The products and the sum are the portable type's own operations (inline
+// for normal numbers); n and f are cut out of u's significand, where
+// f = u - n is exact; 2^n, applied to the 64-bit real that (2^f - 1) + 1
+// rounds to, is exact as long as the product is a normal 64-bit real, so
+// it is the rounding of the extended 2^n 2^f.
 bool ExpOfProduct(double y, SoftExtended l, double& out) {
-    std::uint64_t yBits;
-    std::memcpy(&yBits, &y, sizeof yBits);
-    const auto yField = static_cast<int>((yBits >> 52) & 0x7FF);
-    const int lField = l.exponentField();
-    if (yField == 0 || yField == 0x7FF || lField == 0 || lField == 0x7FFF || !(l.significand() >> 63)) return false;
-    const bool negative = ((yBits >> 63) != 0) != l.negative();
-    // t = y l: y = ySig 2^(yField - 1075), l = lSig 2^(lField - bias - 63).
-    const std::uint64_t ySig = (yBits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const Top64 t = RoundToTop64(U128{ySig} * l.significand());
-    const int tExponent = t.shift + yField - 1075 + lField - SoftExtended::kBias - 63;
-    // u = t log2 e, log2 e = kLog2E 2^-63: u = u.sig 2^uExponent.
-    constexpr std::uint64_t kLog2E = 0xB8AA3B295C17F0BCULL;
-    const Top64 u = RoundToTop64(U128{t.sig} * kLog2E);
-    const int uExponent = u.shift + tExponent - 63;
-    // |u| >= 2^10: beyond the normal 64-bit reals, or close to their ends.
-    if (uExponent + 63 >= 10) return false;
+    const SoftExtended u = SoftExtended(y) * l * SoftExtended::Make(0xB8AA3B295C17F0BCULL, -63);  // log2 e
+    const int uField = u.exponentField();
+    // u = u.significand() 2^uExponent; zero, subnormal, not finite, or
+    // |u| >= 2^10 (beyond the normal 64-bit reals, or close to their ends):
+    // left to the steps.
+    const int uExponent = uField - SoftExtended::kBias - 63;
+    if (uField == 0 || uExponent + 63 >= 10) return false;
+    const bool negative = u.negative();
     // n the whole number nearest u (ties to even), |f| = |u - n| = fMagnitude 2^uExponent.
     // Which way u rounds is as likely one way as the other: masks, not branches.
     std::int32_t n = 0;
-    std::uint64_t fMagnitude = u.sig;
+    std::uint64_t fMagnitude = u.significand();
     bool fNegative = negative;
     if (uExponent > -65) {
         const int s = -uExponent;  // 54 to 64 places below the point
         const U128 one = U128{1} << s;
-        const U128 fraction = U128{u.sig} & (one - 1);
-        const auto whole = static_cast<std::int32_t>(U128{u.sig} >> s);
+        const U128 fraction = U128{u.significand()} & (one - 1);
+        const auto whole = static_cast<std::int32_t>(U128{u.significand()} >> s);
         const U128 half = one >> 1;
         const bool up = (fraction > half) | ((fraction == half) & ((whole & 1) != 0));
         const std::uint64_t upMask = 0 - static_cast<std::uint64_t>(up);
@@ -221,27 +193,21 @@ bool ExpOfProduct(double y, SoftExtended l, double& out) {
         const std::int32_t magnitude = whole + static_cast<std::int32_t>(up);
         n = negative ? -magnitude : magnitude;
     }
-    U128 twoF = U128{1} << 126;  // (2^f - 1) + 1 at 2^-126, exact
+    // 2^f in [1/2, 2] times 2^n: normal for -1021 <= n, finite below 2^1024.
+    if (n < -1021) return false;
+    SoftExtended twoF(1.0);
     if (fMagnitude != 0) {
         const int lead = __builtin_clzll(fMagnitude);
         SoftExtended minusOne;
         if (!FastExp2Minus1(fNegative, uExponent - lead + 63, fMagnitude << lead, minusOne)) return false;
-        // 2^f - 1 = sig 2^(e - 63) with e = field - bias <= -2.
-        const int place = minusOne.exponentField() - SoftExtended::kBias + 63;
-        if (place < 0) return false;
-        const U128 term = U128{minusOne.significand()} << place;
-        const U128 sign = 0 - static_cast<U128>(minusOne.negative());
-        twoF += (term ^ sign) - sign;
+        twoF = minusOne + twoF;
     }
-    const Top64 r = RoundToTop64(twoF);  // 2^f = r.sig 2^(r.shift - 126)
-    // 2^n 2^f rounded to 53 bits, ties to even; the leading bit at 2^top.
-    const std::uint64_t kept = (r.sig >> 11) + (((r.sig & 0x7FF) + 0x3FF + ((r.sig >> 11) & 1)) >> 11);
-    const int top = r.shift - 126 + n + 63;
-    // Normal results only: the ends of the range round otherwise.
-    if (top < -1022 || top > 1022) return false;
-    // The leading bit adds one to the field; a carry out of the 53 bits one more.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(top + 1022) << 52) + kept;
-    std::memcpy(&out, &bits, sizeof out);
+    const std::uint64_t powerBits = static_cast<std::uint64_t>(n + 1023) << 52;
+    double power;
+    std::memcpy(&power, &powerBits, sizeof power);
+    const double result = ToDouble(twoF) * power;
+    if (!std::isfinite(result)) return false;
+    out = result;
     return true;
 }
 

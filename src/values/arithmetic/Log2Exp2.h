@@ -26,9 +26,8 @@ SoftExtended CorrectExp2Minus1(SoftExtended f);
 // f = u - n, 2^f - 1 by CorrectExp2Minus1, then ((2^f - 1) + 1) 2^n, each
 // step rounded to the extended format and the last to a 64-bit real.
 // Answers false, with out untouched, for what it leaves to those steps
-// themselves: operands that are zero, subnormal or not finite, |u| >= 2^10,
-// |2^f - 1| < 2^-63, a 2^f - 1 that needs MPFR, and results outside the
-// normal 64-bit reals.
+// themselves: a u that is zero, subnormal or not finite, |u| >= 2^10, a
+// 2^f - 1 that needs MPFR, and results outside the normal 64-bit reals.
 bool ExpOfProduct(double y, SoftExtended l, double& out);
 
 // How often each step could not decide its rounding from its fast first

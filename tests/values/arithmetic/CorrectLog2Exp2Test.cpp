@@ -435,17 +435,18 @@ TEST(ExpOfProduct, GivesWhatTheExtendedStepsGive) {
     const Case usual[] = {{0.1, 10},       {-0.05, 10},   {1.5, 10},     {-3.25, 10},   {2.5e-3, 10},
                           {7.7, 10},       {300.3, 10},   {-300.3, 10},  {0.5, 2},      {-0.5, 2},
                           {1e-15, 10},     {3.5, 2.718281828459045}, {-700.5, 2.718281828459045},
-                          {1021.5, 2},     {-1021.5, 2},  {0.5, 1e300},  {-0.25, 1e-300}};
+                          {1021.5, 2},     {-1020.5, 2},  {0.5, 1e300},  {-0.25, 1e-300},
+                          {0x1p-70, 2},    {0x1p-1060, 10}};
     for (const Case& c : usual) {
         double got = -1;
         ASSERT_TRUE(ExpOfProduct(c.y, ln(c.x), got)) << c.x << "^" << c.y;
         EXPECT_EQ(got, ExpBySteps(c.y, ln(c.x))) << c.x << "^" << c.y;
     }
-    // Left to the steps: operands that are zero, subnormal or not finite, a
-    // logarithm of zero, a power near the ends of the range or too close to 1.
+    // Left to the steps: u zero (a zero operand, a logarithm of zero) or not
+    // finite, and powers near the ends of the range.
     const double inf = 1.0 / 0.0;
-    const Case left[] = {{0.0, 10}, {-0.0, 10}, {0x1p-1060, 10}, {inf, 10}, {-inf, 10}, {1.5, 1},
-                         {1025, 2}, {-1023, 2}, {-1030.25, 2}, {1e300, 10}, {0x1p-70, 2}};
+    const Case left[] = {{0.0, 10}, {-0.0, 10}, {inf, 10}, {-inf, 10}, {1.5, 1},
+                         {1025, 2}, {-1023, 2}, {-1030.25, 2}, {1e300, 10}};
     for (const Case& c : left) {
         double got = -1;
         EXPECT_FALSE(ExpOfProduct(c.y, ln(c.x), got)) << c.x << "^" << c.y;
