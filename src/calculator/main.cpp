@@ -12,6 +12,7 @@
 #include "calculator/platform/GuardedApplication.h"
 #include "calculator/platform/OutermostFailure.h"
 #include "calculator/platform/PlatformTexts.h"
+#include "calculator/platform/ProgramEnd.h"
 #include "calculator/platform/ProgramIdentity.h"
 #include "calculator/platform/QtMessageBox.h"
 #include "calculator/platform/QtTimerFacility.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     if (velmora::IsInfoSwitch(argc, argv)) {
         const auto app = MakeApplication<QApplication>(argc, argv);
         velmora::ShowInfoBox();
-        return 0;
+        return velmora::EndBeforeToolkitTeardown(0);
     }
 
     const auto app = MakeApplication<velmora::GuardedApplication>(argc, argv);
@@ -80,11 +81,11 @@ int main(int argc, char** argv) {
     try {
         const int code = RunCalculator();
         failure = velmora::TakeOutermostFailure();
-        if (!failure.failure) return code;
+        if (!failure.failure) return velmora::EndBeforeToolkitTeardown(code);
     } catch (...) {
         failure = {std::current_exception(), velmora::CurrentRaiseAddress()};
     }
     const std::string programFile = QCoreApplication::applicationFilePath().toStdString();
     velmora::ShowFailureBox(QString::fromStdString(velmora::DescribeFailure(failure.failure, programFile, failure.address)));
-    return 1;
+    return velmora::EndBeforeToolkitTeardown(1);
 }

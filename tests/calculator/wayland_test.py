@@ -21,6 +21,7 @@ the compositor's output are left in the working directory.
 import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -93,6 +94,11 @@ class ProtocolLog:
         with open(self.path, encoding="utf-8", errors="replace") as log:
             return "".join(line for line in log if not line.startswith("["))[-3000:]
 
+    def tail(self, count):
+        """The record's last lines, protocol and messages alike."""
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            return "".join(log.readlines()[-count:])
+
     def window(self, title):
         found = [w for w in self.windows() if w["title"] == title]
         return found[-1] if found else None
@@ -137,7 +143,12 @@ class Compositor:
 
     def screenshot(self, name):
         """The compositor's output, left as a PNG file and returned as
-        Pixels."""
+        Pixels. The pointer, which the compositor draws into its output,
+        is parked first on the output's last pixel, where no more than its
+        tip shows: over a window's top row it would hide the frame that the
+        test looks for."""
+        self.xdotool("mousemove", str(OUTPUT[0] - 1), str(OUTPUT[1] - 1))
+        time.sleep(0.2)
         path = os.path.abspath("wayland-%s.png" % name)
         subprocess.run(["import", "-display", self.session.display, "-window", "root",
                         "-crop", "%dx%d+0+0" % OUTPUT, path], check=True)
@@ -203,10 +214,16 @@ class OwnFrame:
     BUTTON_RIGHT = 2   # from the close button to the right border
     FREE = 70          # left of the buttons: where a maximise button would be
 
-    def __init__(self, pixels, size):
+    def __init__(self, pixels, size, place):
         self.pixels = pixels
         self.size = size
-        self.left, self.top, self.colour = self.find()
+        self.left, self.top, self.colour = place
+
+    @classmethod
+    def on(cls, pixels, size):
+        """The frame of that size on a screenshot, or None."""
+        place = cls.find(pixels, size)
+        return cls(pixels, size, place) if place else None
 
     def shown_on(self, pixels):
         """Whether the bar's top row is at its place on another screenshot,
@@ -217,9 +234,9 @@ class OwnFrame:
         return (pixels.plain(self.top, self.left, right, colour) and
                 (right == pixels.width or pixels.at(right, self.top) != colour))
 
-    def find(self):
-        width, height = self.size
-        pixels = self.pixels
+    @staticmethod
+    def find(pixels, size):
+        width, height = size
         for y in range(pixels.height - height + 1):
             row = pixels.row(y, 0, pixels.width)
             for x in range(pixels.width - width + 1):
@@ -229,7 +246,7 @@ class OwnFrame:
                         pixels.plain(y + height - 1, x, x + width, colour) and
                         (x + width == pixels.width or pixels.at(x + width, y) != colour)):
                     return x, y, colour
-        fail("no window of %r with a frame of its own on the screenshot" % (self.size,))
+        return None
 
     def button(self, place):
         """The centre of the button at that place from the right (0 for the
@@ -264,6 +281,20 @@ class OwnFrame:
                 fail("the title bar of %s shows no %s button at %r" % (what, name, centre))
         print("%s: own frame at %r, bar colour %s, buttons %s at %s" % (
             what, (self.left, self.top), self.colour.hex(), names, centres))
+
+
+def own_frame(compositor, name, size):
+    """The frame of a window of that size, on a screenshot taken again until
+    it shows: a window that has just closed fades out over the others for a
+    moment, and a window that has just come takes a moment to be drawn."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        frame = OwnFrame.on(compositor.screenshot(name), size)
+        if frame:
+            return frame
+        if time.monotonic() >= deadline:
+            fail("no window of %r with a frame of its own on the screenshot after %d s" % (size, TIMEOUT))
+        time.sleep(0.3)
 
 
 def check_size_limits(window, size, what):
@@ -321,11 +352,11 @@ def filling_requests(compositor, program, log, title, size):
 def check_title_bar(compositor, program, log):
     """Dragging the title bar moves the window by as much; a double click on
     it changes nothing: no maximise, no other size."""
-    frame = OwnFrame(compositor.screenshot("window-before-move"), OUTER)
+    frame = own_frame(compositor, "window-before-move", OUTER)
     offset = (-100, -80)
     compositor.drag((frame.left + 100, frame.top + OwnFrame.BAR // 2), offset)
     time.sleep(0.3)
-    moved = OwnFrame(compositor.screenshot("window-moved"), OUTER)
+    moved = own_frame(compositor, "window-moved", OUTER)
     print("the window dragged by its title bar from %r to %r" % ((frame.left, frame.top), (moved.left, moved.top)))
     if (moved.left - frame.left, moved.top - frame.top) != offset:
         fail("dragging the title bar by %r moved the window from %r to %r" % (
@@ -335,22 +366,21 @@ def check_title_bar(compositor, program, log):
     time.sleep(0.5)
     running(program, "after a double click on the title bar")
     window = log.window("Velmora")
-    after = OwnFrame(compositor.screenshot("window-double-clicked"), OUTER)
+    after = own_frame(compositor, "window-double-clicked", OUTER)
     if (window["configures"][configures:] and max(window["configures"][configures:]) > (0, 0) or
             window["geometries"][-1] != OUTER or (after.left, after.top) != (moved.left, moved.top)):
         fail("a double click on the title bar changed the window: configures %s, geometry %r, place %r" % (
             window["configures"][configures:], window["geometries"][-1], (after.left, after.top)))
 
 
-def click_button(compositor, point, done, what, tries=5, wait=10):
-    """Clicks a title-bar button until done() is true. A nested compositor on
-    a loaded machine now and then loses a click (seen in a few runs out of
-    many, every time with other builds running: the box or window stayed,
-    nothing in the program's protocol record). The pointer goes to the
-    button first and rests there before the press, so that the program has
-    had the pointer's arrival over its frame when the press comes; a lost
-    click is tried again, a button that never works still fails, and the
-    number of clicks needed is printed."""
+def click_button(compositor, point, done, what, log, tries=5, wait=10):
+    """Clicks a title-bar button until done() is true. The pointer goes to
+    the button first and rests there before the press, so that the program
+    has had the pointer's arrival over its frame when the press comes; a
+    click that a nested compositor on a loaded machine might lose is tried
+    again, a button that never works still fails with the end of the
+    program's protocol record, and the number of clicks needed is
+    printed."""
     for attempt in range(1, tries + 1):
         compositor.xdotool("mousemove", str(point[0]), str(point[1]))
         time.sleep(0.3 * attempt)
@@ -364,7 +394,43 @@ def click_button(compositor, point, done, what, tries=5, wait=10):
             time.sleep(0.1)
         compositor.xdotool("mousemove", "0", str(OUTPUT[1] - 1))
         time.sleep(0.3)
+    print("the program's protocol record, its end:\n" + log.tail(60))
     fail("%s: nothing after %d clicks" % (what, tries))
+
+
+def destroyed(program, log, title):
+    """Whether the program has destroyed its window of that title, which
+    its last window's close button must do."""
+    def probe():
+        return "destroy" in log.window(title)["requests"] or program.poll() is not None
+    return probe
+
+
+def backtrace(program):
+    """Where each of the program's threads is: gdb's backtrace, or the
+    kernel's record of the process where gdb is missing."""
+    if shutil.which("gdb"):
+        result = subprocess.run(["gdb", "-p", str(program.pid), "-batch", "-nx", "-ex", "thread apply all bt"],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        return result.stdout.decode("utf-8", "replace")[-8000:]
+    try:
+        with open("/proc/%d/status" % program.pid, encoding="utf-8") as status:
+            return status.read()
+    except OSError as error:
+        return str(error)
+
+
+def check_ends(program, log, what):
+    """Once its last window is gone the program ends, with 0: it must not
+    linger without a window (as a toolkit teardown that waits for ever on the
+    compositor connection would make it)."""
+    try:
+        code = program.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        print(backtrace(program))
+        fail("velmora %s: its window is gone and it still runs %d s later" % (what, TIMEOUT))
+    if code != 0:
+        fail("velmora ended with %d %s:\n%s" % (code, what, log.messages()))
 
 
 def check_minimise(compositor, program, log, frame):
@@ -374,7 +440,7 @@ def check_minimise(compositor, program, log, frame):
     def minimised():
         running(program, "after its minimise button was clicked")
         return "set_minimized" in log.window("Velmora")["requests"]
-    click_button(compositor, frame.minimise_button(), minimised, "the window's minimise button")
+    click_button(compositor, frame.minimise_button(), minimised, "the window's minimise button", log)
     time.sleep(0.5)
     running(program, "after its window was minimised")
     if frame.shown_on(compositor.screenshot("window-minimised")):
@@ -396,9 +462,9 @@ def check_window_and_error_box(compositor, velmora):
         fail("the window's geometries are %s, not %r from the first" % (window["geometries"], OUTER))
     check_size_limits(window, OUTER, "the window")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("window"), OUTER).check_buttons("the window", WINDOW_BUTTONS)
+    own_frame(compositor, "window", OUTER).check_buttons("the window", WINDOW_BUTTONS)
     filling_requests(compositor, program, log, "Velmora", OUTER)
-    OwnFrame(compositor.screenshot("window-after-requests"), OUTER).check_buttons("the window", WINDOW_BUTTONS)
+    own_frame(compositor, "window-after-requests", OUTER).check_buttons("the window", WINDOW_BUTTONS)
     check_title_bar(compositor, program, log)
 
     # Frequency emptied (read as 0), then a margin keystroke: the
@@ -412,7 +478,7 @@ def check_window_and_error_box(compositor, velmora):
     size = box["geometries"][-1]
     check_size_limits(box, size, "the error box")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("error-box"), size).check_buttons("the error box", BOX_BUTTONS)
+    own_frame(compositor, "error-box", size).check_buttons("the error box", BOX_BUTTONS)
     filling_requests(compositor, program, log, "String-Debug", size)
     compositor.keys("Return")
     time.sleep(0.5)
@@ -427,28 +493,26 @@ def check_window_and_error_box(compositor, velmora):
     # compositor leaves it nowhere when the box closes); the margin field has
     # the focus still, and one more digit fails the calculation again.
     boxes = len([w for w in log.windows() if w["title"] == "String-Debug"])
-    frame = OwnFrame(compositor.screenshot("window-between-boxes"), OUTER)
+    frame = own_frame(compositor, "window-between-boxes", OUTER)
     compositor.click((frame.left + OUTER[0] // 2, frame.top + OwnFrame.BAR // 2))
     time.sleep(0.3)
     compositor.keys("3")
     wait_for("a second error box", lambda: len(
         [w for w in log.windows() if w["title"] == "String-Debug" and w["geometries"]]) > boxes or None, TIMEOUT)
     time.sleep(0.5)
-    frame = OwnFrame(compositor.screenshot("error-box-again"), log.window("String-Debug")["geometries"][-1])
+    frame = own_frame(compositor, "error-box-again", log.window("String-Debug")["geometries"][-1])
     def closed():
         running(program, "after the error box's close button was clicked")
         return "destroy" in log.window("String-Debug")["requests"]
-    click_button(compositor, frame.close_button(), closed, "the error box's close button")
-    frame = OwnFrame(compositor.screenshot("window-before-minimise"), OUTER)
+    click_button(compositor, frame.close_button(), closed, "the error box's close button", log)
+    frame = own_frame(compositor, "window-before-minimise", OUTER)
     # Back on the screen, the window has its place of before (weston's input
     # panel, which may come up over its foot, leaves its bar clear).
     check_minimise(compositor, program, log, frame)
     time.sleep(0.3)
-    click_button(compositor, frame.close_button(), lambda: program.poll() is not None,
-                 "the window's close button")
-    code = compositor.session.wait_for_exit(program)
-    if code != 0:
-        fail("velmora ended with %d after its close button was clicked:\n%s" % (code, log.messages()))
+    click_button(compositor, frame.close_button(), destroyed(program, log, "Velmora"),
+                 "the window's close button", log)
+    check_ends(program, log, "after its window's close button was clicked")
 
 
 def check_info_box(compositor, velmora):
@@ -457,16 +521,13 @@ def check_info_box(compositor, velmora):
     size = box["geometries"][-1]
     check_size_limits(box, size, "the /ih box")
     time.sleep(0.5)
-    OwnFrame(compositor.screenshot("info-box"), size).check_buttons("the /ih box", BOX_BUTTONS)
+    own_frame(compositor, "info-box", size).check_buttons("the /ih box", BOX_BUTTONS)
     filling_requests(compositor, program, log, "Zarox Info", size)
-    frame = OwnFrame(compositor.screenshot("info-box-after-requests"), size)
+    frame = own_frame(compositor, "info-box-after-requests", size)
     frame.check_buttons("the /ih box", BOX_BUTTONS)
-    click_button(compositor, frame.close_button(), lambda: program.poll() is not None,
-                 "the /ih box's close button")
-    code = compositor.session.wait_for_exit(program)
-    if code != 0:
-        fail("velmora /ih ended with %d after its box was closed with its close button:\n%s" % (
-            code, log.messages()))
+    click_button(compositor, frame.close_button(), destroyed(program, log, "Zarox Info"),
+                 "the /ih box's close button", log)
+    check_ends(program, log, "/ih after its box's close button was clicked")
 
 
 def main():

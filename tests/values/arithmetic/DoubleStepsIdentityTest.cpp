@@ -102,6 +102,21 @@ const Case kCases[] = {
     {Multiply, -0x1.f1f012a802a9cp+0, 0x1.cbab3b96b177fp+2, true},
     {Divide, 0x1.23135775450fep+0, 0x1.da1bf2a0dc70ep+0, true},
     {Divide, 0x1.7bc64330185c7p+0, -0x1.d48827545bd76p+0, true},
+    // Products whose exact value lies on a tie of the 64-bit rounding, half
+    // its ulp from the midpoint beside the odd product rounded once (the
+    // tie goes to the midpoint, which is even there): of 105 and of 106
+    // bits, the midpoint above and below.
+    {Multiply, 0x1.9cfba7687a66fp+0, 0x1.08f0000000000p+0, true},
+    {Multiply, -0x1.ad388ddd6ff55p+0, 0x1.2030000000000p+0, true},
+    {Multiply, 0x1.f23b2b4174a67p+0, -0x1.2ae0000000000p+0, true},
+    {Multiply, 0x1.6c2eab99de255p+0, 0x1.a060000000000p+0, true},
+    // Quotients as near to the midpoint as the rounding to 64 bits still
+    // takes them to it, above and below the odd quotient rounded once; and
+    // one unit of the remainder further out, where it does not.
+    {Divide, 0x1.db31c427a9320p+0, 0x1.4164d9f767c45p+0, true},
+    {Divide, -0x1.bdfb1589a870ap+0, 0x1.b0c11cb91ce37p+0, true},
+    {Divide, 0x1.d9a4747ed9f2ap+0, 0x1.bb2ed035b7399p+0, false},
+    {Divide, 0x1.dc5948e0d7aadp+0, -0x1.63b22c4069545p+0, false},
     // ... into and out of the subnormal range.
     {Multiply, 0x1.2b03ffaecf1f2p-600, 0x1.031ac8b485bddp-422, true},
     {Multiply, 0x1.800ad5aa2759ep-600, 0x1.502970be95ceap-423, true},
