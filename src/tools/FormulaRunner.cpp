@@ -113,10 +113,8 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     FdOutput* const out = result_->appendTo;
     if (!settings_.fixed && v.Kind == dtReal) {
         result_->value = v.RealValue;
-        // AsText, without a new string per case: behind the prefix, straight
-        // into the output.
+        // AsText, without a new string per case: straight into the output.
         if (out != nullptr) {
-            out->Append(result_->appendPrefix);
             out->Commit(WriteRealText(v.RealValue, out->Room(kRealTextRoom)));
         } else {
             RealToText(v.RealValue, result_->text);
@@ -126,7 +124,6 @@ void FormulaRunner::TakeResult(TData& v, std::uint16_t) {
     result_->value = AsReal(v);
     std::string text = settings_.fixed ? RealToFixedText(result_->value, settings_.width, settings_.decimals) : AsText(v);
     if (out != nullptr) {
-        out->Append(result_->appendPrefix);
         out->Append(text);
     } else {
         result_->text = std::move(text);

@@ -36,8 +36,6 @@ struct CaseResult {
     // Ok: when set, the result text is appended here, to the line in hand,
     // instead of being put into `text`, which is then left alone.
     FdOutput* appendTo = nullptr;
-    // Ok: what goes into appendTo in front of the result text.
-    std::string_view appendPrefix;
     // Syntax, Calc: the offset of the failing token in the formula, which
     // counts characters, one cp1251 byte each.
     int offset = -1;

@@ -89,8 +89,9 @@ TEST(FormulaRunner, SettingsChangedBetweenCasesOfOneFormulaApply) {
     }
 }
 
-// With appendTo, a result goes there behind the prefix; an error leaves it.
-TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
+// With appendTo, a result goes there, behind what the line has so far; an
+// error adds nothing.
+TEST(FormulaRunner, ResultsAreAppendedToTheLine) {
     ActivateLinks();
     EvalSettings settings;
     FormulaRunner runner(settings);
@@ -100,7 +101,6 @@ TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
     out.Append("a\n");
     CaseResult result;
     result.appendTo = &out;
-    result.appendPrefix = "ok ";
     runner.Run("1/8", nullptr, 0, result);
     runner.Run("1/0", nullptr, 0, result);
     EXPECT_EQ(result.kind, CaseKind::Calc);
@@ -109,7 +109,7 @@ TEST(FormulaRunner, ResultsAreAppendedBehindThePrefix) {
     runner.Settings().width = 6;
     runner.Settings().decimals = 2;
     runner.Run("2/3", nullptr, 0, result);
-    EXPECT_EQ(out.Text(), "a\nok 0.125ok -0.333333333333333ok   0.67");
+    EXPECT_EQ(out.Text(), "a\n0.125-0.333333333333333  0.67");
     out.Flush();
     EXPECT_FALSE(out.Failed());
     ::close(devNull);
