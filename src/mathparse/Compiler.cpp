@@ -31,11 +31,8 @@ public:
         const std::size_t bound = 2 * (tok_.Formula().size() + 1) + 2;
         if (p_.code.size() < bound) p_.code.resize(bound);
         out_ = p_.code.data();
-        if (p_.read.size() < static_cast<std::size_t>(e_.argCount)) p_.read.resize(static_cast<std::size_t>(e_.argCount), 0);
-        if (++p_.compilation == 0) {
-            std::fill(p_.read.begin(), p_.read.end(), 0);
-            p_.compilation = 1;
-        }
+        p_.read.Resize(static_cast<std::size_t>(e_.argCount));
+        p_.read.NewPass();
         tok_.Restart();
         try {
             expression();
@@ -81,10 +78,10 @@ private:
     // the cache when a step before this one read it.
     void read(std::int32_t k) {
         const auto i = static_cast<std::size_t>(k) - 1;
-        if (p_.read[i] == p_.compilation) {
+        if (p_.read.Read(i)) {
             emit(Code::Cached, 0, k - 1);
         } else {
-            p_.read[i] = p_.compilation;
+            p_.read.Mark(i);
             emit(Code::Arg, 0, k - 1);
         }
     }

@@ -11,6 +11,7 @@
 #include "links/EventLink.h"
 #include "mathparse/EngineError.h"
 #include "mathparse/Program.h"
+#include "mathparse/ReadMarks.h"
 #include "mathparse/Tokenizer.h"
 #include "values/TData.h"
 
@@ -56,11 +57,8 @@ public:
     // machine knows from its program which read of an argument comes first
     // (Program.h), so it takes later ones from here without asking marks.
     std::vector<double> cache;
-    // Argument i + 1 has been read in this calculation when marks[i] holds
-    // its number, `calculation`: a new calculation counts one up instead of
-    // clearing the marks.
-    std::vector<std::uint32_t> marks;
-    std::uint32_t calculation = 0;
+    // The arguments read in this calculation.
+    ReadMarks marks;
     std::vector<EventLink> links;
     bool running = false;
     // calc arrived while a calculation ran (through an element that answers
@@ -88,16 +86,8 @@ public:
     // is reported at `pos`.
     double argumentValue(std::int32_t k, std::int16_t pos) {
         const std::size_t i = static_cast<std::size_t>(k) - 1;
-        if (marks[i] == calculation) return cache[i];
+        if (marks.Read(i)) return cache[i];
         return readArgument(i, pos);
-    }
-
-    // Starts a calculation in which no argument has been read yet.
-    void forgetArguments() {
-        if (++calculation == 0) {
-            std::fill(marks.begin(), marks.end(), 0);
-            calculation = 1;
-        }
     }
 
     // After every call out of the engine (a read through a link, a provider):
@@ -169,7 +159,7 @@ template <class At>
         if (LinksActive()) link.routine(link.Target, answer, link.Index);
         if (__builtin_expect(reentered, 0)) RaiseCalculationAt(at);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
-            marks[i] = calculation;
+            marks.Mark(i);
             return cache[i] = answer.RealValue;
         }
         answer.Next = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mathparse/ReadMarks.h"
 #include "values/TData.h"
 
 namespace velmora::mathparse {
@@ -91,11 +92,8 @@ struct Program {
     // that read left in the cache (Cached and CachedAdd...).
     std::vector<Instr> code;
     std::vector<ExternalCall> externals;
-    // While compiling: the steps so far read argument i + 1 when read[i]
-    // holds the number of this compilation, `compilation`. A new one counts
-    // one up rather than clearing them, as the engine's marks do.
-    std::vector<std::uint32_t> read;
-    std::uint32_t compilation = 0;
+    // While compiling: the arguments that the steps so far read.
+    ReadMarks read;
     // Whether the program was compiled from the element's present formula,
     // argument count and FuncArg.
     bool valid = false;

@@ -45,20 +45,23 @@ protected:
     std::vector<int> order;
 };
 
-// A calculation marks the arguments it has read with its own number; when the
-// number runs out, the marks of all earlier calculations are cleared, so that
-// no argument counts as read in a calculation that has not read it.
+// A pass (a calculation, or a compilation) marks the arguments it has read
+// with its own number; when the number runs out, the marks of all earlier
+// passes are cleared, so that no argument counts as read in a pass that has
+// not read it.
 TEST(CalculationNumber, WrapClearsTheMarksOfEarlierCalculations) {
-    mathparse::Engine e;
-    e.marks = {0xFFFFFFFEu, 1u, 7u};  // read in calculations 0xFFFFFFFE, 1 and 7
-    e.calculation = 0xFFFFFFFEu;
-    e.forgetArguments();
-    EXPECT_EQ(e.calculation, 0xFFFFFFFFu);
-    EXPECT_NE(e.marks[0], e.calculation);
-    e.marks[2] = e.calculation;  // read in the last calculation before the wrap
-    e.forgetArguments();
-    EXPECT_EQ(e.calculation, 1u);
-    EXPECT_EQ(e.marks, (std::vector<std::uint32_t>{0, 0, 0}));
+    mathparse::ReadMarks m;
+    m.marks = {0xFFFFFFFEu, 1u, 7u};  // read in passes 0xFFFFFFFE, 1 and 7
+    m.pass = 0xFFFFFFFEu;
+    m.NewPass();
+    EXPECT_EQ(m.pass, 0xFFFFFFFFu);
+    EXPECT_FALSE(m.Read(0));
+    m.Mark(2);  // read in the last pass before the wrap
+    EXPECT_TRUE(m.Read(2));
+    m.NewPass();
+    EXPECT_EQ(m.pass, 1u);
+    EXPECT_EQ(m.marks, (std::vector<std::uint32_t>{0, 0, 0}));
+    EXPECT_FALSE(m.Read(2));
 }
 
 // A failure that lies further on in the formula comes after the reads in front
