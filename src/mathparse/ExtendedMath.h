@@ -9,6 +9,7 @@
 
 #include "values/FloatFault.h"
 #include "values/arithmetic/Extended.h"
+#include "values/arithmetic/Log2Exp2.h"
 
 namespace velmora::mathparse {
 
@@ -34,8 +35,7 @@ Extended NaturalLog(Extended x);
 // e^t as 2^(t log2 e), split into 2^n * 2^f with n the nearest integer.
 // Inline, so that t and the result stay in registers on the x87 build.
 inline Extended Exp(Extended t) {
-    // log2 e, the extended value nearest to the true one.
-    constexpr Extended kLog2E = MakeExtended(0xB8AA3B295C17F0BCULL, -63);
+    constexpr Extended kLog2E = MakeExtended(kLog2ESignificand, -63);
     const Extended u = t * kLog2E;
     if (IsNaN(u)) RaiseFloatFault(FloatFault::InvalidOperation);
     const Extended n = RoundToWhole(u);

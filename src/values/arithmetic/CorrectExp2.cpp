@@ -165,7 +165,7 @@ SoftExtended CorrectExp2Minus1(SoftExtended f) {
 // rounds to, is exact as long as the product is a normal 64-bit real, so
 // it is the rounding of the extended 2^n 2^f.
 bool ExpOfProduct(double y, SoftExtended l, double& out) {
-    const SoftExtended u = SoftExtended(y) * l * SoftExtended::Make(0xB8AA3B295C17F0BCULL, -63);  // log2 e
+    const SoftExtended u = SoftExtended(y) * l * SoftExtended::Make(kLog2ESignificand, -63);
     const int uField = u.exponentField();
     // u = u.significand() 2^uExponent; zero, subnormal, not finite, or
     // |u| >= 2^10 (beyond the normal 64-bit reals, or close to their ends):

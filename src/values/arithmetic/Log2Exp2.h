@@ -17,6 +17,10 @@
 
 namespace velmora {
 
+// log2 e, the extended value nearest to the true one: this significand
+// times 2^-63.
+constexpr std::uint64_t kLog2ESignificand = 0xB8AA3B295C17F0BCULL;
+
 SoftExtended CorrectLog2Times(SoftExtended y, SoftExtended x);
 SoftExtended CorrectExp2Minus1(SoftExtended f);
 
