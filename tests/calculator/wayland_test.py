@@ -530,6 +530,20 @@ def check_info_box(compositor, velmora):
     check_ends(program, log, "/ih after its box's close button was clicked")
 
 
+def check_ends_every_time(compositor, velmora, runs=12):
+    """The program ends at once when its box closes, start after start: the
+    toolkit's teardown of the compositor connection, which it skips, waited
+    for ever now and then (in a few starts out of a hundred, more often on a
+    loaded machine)."""
+    for run in range(runs):
+        program, log = compositor.start(velmora, ["/ih"], "info-%d" % run)
+        shown(program, log, "Zarox Info")
+        time.sleep(0.2)
+        compositor.keys("Return")
+        check_ends(program, log, "/ih after its box was closed with Return (start %d)" % (run + 1))
+    print("velmora /ih ended each of %d times its box was closed" % runs)
+
+
 def main():
     velmora = sys.argv[1:]
     require_tools("Xvfb", "weston", "xdotool", "import")
@@ -542,6 +556,7 @@ def main():
         compositor = Compositor(session, runtime)
         check_window_and_error_box(compositor, velmora)
         check_info_box(compositor, velmora)
+        check_ends_every_time(compositor, velmora)
     print("PASS")
 
 
