@@ -3,7 +3,6 @@
 // that runs it, and the argument access. Internal to the engine.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>

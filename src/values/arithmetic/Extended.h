@@ -71,8 +71,9 @@ constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { retur
 // addition, corrected in the rare cases where rounding twice differs, gives
 // the bits of the x87's load, add and rounding store (both are held to each
 // other in the tests) and is quicker, by a tenth of a calculation that is
-// mostly sums. Products and quotients stay on the x87: their correction
-// needs a fused multiply-add, which the base x86-64 does not have.
+// mostly sums. Products and quotients stay on the x87: corrected the same
+// way (by a fused multiply-add, which the base x86-64 has only as a library
+// call, or by the exact product's low bits in integers) they take longer.
 inline void StoreSum(double& out, double a, double b) { out = SoftSum(a, b); }
 inline void StoreDifference(double& out, double a, double b) { out = SoftDifference(a, b); }
 #else
