@@ -433,8 +433,11 @@ void Engine::compile() {
     program.externals.clear();
     const std::size_t length = Compiler(*this, program).formula();
     tok.Forget();
-    // No step pushes more than one value.
-    if (stack.size() < length) stack.resize(length);
+    // The slots in memory: one for each push (the machine keeps the top
+    // apart, and its first push writes a slot that nothing reads), two for
+    // a matrix's provider and the index under it, and one where a call
+    // writes the top beside the values under it.
+    if (stack.size() < 2 * length + 1) stack.resize(2 * length + 1);
     program.valid = true;
 }
 

@@ -31,49 +31,45 @@ double MinMax(Name f, double value, double s) {
 // The index of a matrix item: nearest integer, ties to even, low 32 bits.
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
-// Whether a 64-bit real is finite, from its stored bits: the exponent field
-// is not all ones. Read as an integer, the stored value needs no constant in
-// a floating-point register and no mask of the sign; on a little-endian
-// machine only its high half, where the field lies, is read, which the
-// check can test against a 32-bit mask.
-[[gnu::always_inline]] inline bool Finite(const double& stored) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::uint32_t high;
-    std::memcpy(&high, reinterpret_cast<const unsigned char*>(&stored) + 4, sizeof high);
-    return (~high & 0x7FF00000u) != 0;
-#else
+// Whether a 64-bit real is finite, from its bits: the exponent field is
+// not all ones. Tested on the high half, where the field lies, against a
+// 32-bit mask, the check needs no constant in a floating-point register and
+// no mask of the sign.
+[[gnu::always_inline]] inline bool Finite(double x) {
     std::uint64_t bits;
-    std::memcpy(&bits, &stored, sizeof bits);
-    return (bits << 1) < 0xFFE0000000000000u;
-#endif
+    std::memcpy(&bits, &x, sizeof bits);
+    return (~static_cast<std::uint32_t>(bits >> 32) & 0x7FF00000u) != 0;
 }
 
-// The result of + - * / rounded to a 64-bit real and written straight into
-// its stack slot (by the arithmetic's Store steps, which take the two
-// 64-bit reals as they are), from which the next step reads it, and only
-// then checked, so that the check waits on nothing that the next step
-// needs. An overflow or NaN faults as in StoreReal, reported at `step`.
+// The result of + - * / rounded to a 64-bit real (by the arithmetic's
+// Store steps, which take the two 64-bit reals as they are) into the top of
+// the stack, and only then checked, so that the check waits on nothing that
+// the next step needs. An overflow or NaN faults as in StoreReal, reported
+// at `step`. The store goes to a scratch value first: the x87's rounding
+// store needs memory, and the top itself is to stay in a register.
 using StoreStep = void (*)(double& out, double a, double b);
 template <StoreStep store>
-[[gnu::always_inline]] inline void Put(Slot& slot, double b, const Instr* step, const Instr*& at) {
-    store(slot.x, slot.x, b);
-    if (__builtin_expect(!Finite(slot.x), 0)) {
+[[gnu::always_inline]] inline void Put(double& top, double a, double b, const Instr* step, const Instr*& at) {
+    double stored;
+    store(stored, a, b);
+    top = stored;
+    if (__builtin_expect(!Finite(top), 0)) {
         at = step;
-        RaiseNotFinite(slot.x);
+        RaiseNotFinite(top);
     }
 }
 
 // The quotient, with the zero divisor's fault as in Quotient. The divisor
-// is tested for either zero on its bits, as it lies in memory, so that the
-// division can take it from there.
-[[gnu::always_inline]] inline void PutQuotient(Slot& slot, const double& b, const Instr* step, const Instr*& at) {
+// is tested for either zero on its bits.
+[[gnu::always_inline]] inline void PutQuotient(double& top, double a, double b, const Instr* step,
+                                               const Instr*& at) {
     std::uint64_t bits;
     std::memcpy(&bits, &b, sizeof bits);
     if (__builtin_expect((bits << 1) == 0, 0)) {
         at = step;
-        RaiseZeroDivisor(Extended(slot.x));
+        RaiseZeroDivisor(Extended(a));
     }
-    Put<StoreQuotient>(slot, b, step, at);
+    Put<StoreQuotient>(top, a, b, step, at);
 }
 
 }  // namespace
@@ -96,6 +92,12 @@ double Engine::execute() {
 // check of a switch stand between two steps. No handler is in this function:
 // one would make the compiler keep ip in memory, to have it when a fault
 // arrives; instead `at` is set to ip before each call that may raise one.
+//
+// The top of the stack is kept in a local, which the compiler holds in a
+// register, so that a chain of operations does not go through memory from
+// one step to the next. The slots below sp hold the values under it; a push
+// writes the old top to *sp (the first push writes a value that nothing
+// reads), so sp - stack is always the depth.
 double Engine::steps(const Instr*& at) {
 #define VELMORA_MATHPARSE_STEP_LABEL(name) &&step##name,
     static const void* const kSteps[] = {VELMORA_MATHPARSE_STEPS(VELMORA_MATHPARSE_STEP_LABEL)};
@@ -105,100 +107,115 @@ double Engine::steps(const Instr*& at) {
 #define HERE at = ip
 #define FIRST readArgument(static_cast<std::size_t>(ip->n), *ip)
 #define CACHED cache[static_cast<std::size_t>(ip->n)]
+#define PUSH (sp++)->x = top
+#define POP ((--sp)->x)
     const Instr* ip = at;
-    Slot* sp = stack.data();  // the next free slot; sp[-1] is the top
+    Slot* sp = stack.data();
+    double top = 0.0;
     goto* kSteps[static_cast<std::uint8_t>(ip->code)];
 
-    STEP(Const) (sp++)->x = ip->x; NEXT;
-    STEP(Result) (sp++)->x = result; NEXT;
-    STEP(Arg) HERE; (sp++)->x = FIRST; NEXT;
-    STEP(Cached) (sp++)->x = CACHED; NEXT;
-    STEP(Negate) sp[-1].x = -sp[-1].x; NEXT;
-    STEP(Not) sp[-1].x = True(sp[-1].x == 0); NEXT;
-    STEP(Complement) HERE; sp[-1].x = Complement(sp[-1].x); NEXT;
-    STEP(Add) --sp; Put<StoreSum>(sp[-1], sp[0].x, ip, at); NEXT;
-    STEP(Subtract) --sp; Put<StoreDifference>(sp[-1], sp[0].x, ip, at); NEXT;
-    STEP(Multiply) --sp; Put<StoreProduct>(sp[-1], sp[0].x, ip, at); NEXT;
-    STEP(Divide) --sp; PutQuotient(sp[-1], sp[0].x, ip, at); NEXT;
-    STEP(IntegerDivide) HERE; --sp; sp[-1].x = IntegerDivide(sp[-1].x, sp[0].x); NEXT;
-    STEP(IntegerModulo) HERE; --sp; sp[-1].x = IntegerModulo(sp[-1].x, sp[0].x); NEXT;
-    STEP(Power) HERE; --sp; sp[-1].x = Power(sp[-1].x, sp[0].x); NEXT;
-    STEP(ConstPower) HERE; sp[-1].x = Power(sp[-1].x, ip->x); NEXT;
-    STEP(ArgAdd) HERE; Put<StoreSum>(sp[-1], FIRST, ip, at); NEXT;
-    STEP(ArgSubtract) HERE; Put<StoreDifference>(sp[-1], FIRST, ip, at); NEXT;
-    STEP(ArgMultiply) HERE; Put<StoreProduct>(sp[-1], FIRST, ip, at); NEXT;
-    STEP(ArgDivide) HERE; PutQuotient(sp[-1], FIRST, ip, at); NEXT;
-    STEP(CachedAdd) Put<StoreSum>(sp[-1], CACHED, ip, at); NEXT;
-    STEP(CachedSubtract) Put<StoreDifference>(sp[-1], CACHED, ip, at); NEXT;
-    STEP(CachedMultiply) Put<StoreProduct>(sp[-1], CACHED, ip, at); NEXT;
-    STEP(CachedDivide) PutQuotient(sp[-1], CACHED, ip, at); NEXT;
-    STEP(ConstAdd) Put<StoreSum>(sp[-1], ip->x, ip, at); NEXT;
-    STEP(ConstSubtract) Put<StoreDifference>(sp[-1], ip->x, ip, at); NEXT;
-    STEP(ConstMultiply) Put<StoreProduct>(sp[-1], ip->x, ip, at); NEXT;
+    STEP(Const) PUSH; top = ip->x; NEXT;
+    STEP(Result) PUSH; top = result; NEXT;
+    STEP(Arg) {
+        HERE;
+        PUSH;
+        top = FIRST;
+        NEXT;
+    }
+    STEP(Cached) PUSH; top = CACHED; NEXT;
+    STEP(Negate) top = -top; NEXT;
+    STEP(Not) top = True(top == 0); NEXT;
+    STEP(Complement) HERE; top = Complement(top); NEXT;
+    STEP(Add) Put<StoreSum>(top, POP, top, ip, at); NEXT;
+    STEP(Subtract) Put<StoreDifference>(top, POP, top, ip, at); NEXT;
+    STEP(Multiply) Put<StoreProduct>(top, POP, top, ip, at); NEXT;
+    STEP(Divide) PutQuotient(top, POP, top, ip, at); NEXT;
+    STEP(IntegerDivide) HERE; top = IntegerDivide(POP, top); NEXT;
+    STEP(IntegerModulo) HERE; top = IntegerModulo(POP, top); NEXT;
+    STEP(Power) HERE; top = Power(POP, top); NEXT;
+    STEP(ConstPower) HERE; top = Power(top, ip->x); NEXT;
+    STEP(ArgAdd) HERE; Put<StoreSum>(top, top, FIRST, ip, at); NEXT;
+    STEP(ArgSubtract) HERE; Put<StoreDifference>(top, top, FIRST, ip, at); NEXT;
+    STEP(ArgMultiply) HERE; Put<StoreProduct>(top, top, FIRST, ip, at); NEXT;
+    STEP(ArgDivide) HERE; PutQuotient(top, top, FIRST, ip, at); NEXT;
+    STEP(CachedAdd) Put<StoreSum>(top, top, CACHED, ip, at); NEXT;
+    STEP(CachedSubtract) Put<StoreDifference>(top, top, CACHED, ip, at); NEXT;
+    STEP(CachedMultiply) Put<StoreProduct>(top, top, CACHED, ip, at); NEXT;
+    STEP(CachedDivide) PutQuotient(top, top, CACHED, ip, at); NEXT;
+    STEP(ConstAdd) Put<StoreSum>(top, top, ip->x, ip, at); NEXT;
+    STEP(ConstSubtract) Put<StoreDifference>(top, top, ip->x, ip, at); NEXT;
+    STEP(ConstMultiply) Put<StoreProduct>(top, top, ip->x, ip, at); NEXT;
     // The constant is not zero: a zero is divided by in a Divide step.
-    STEP(ConstDivide) Put<StoreQuotient>(sp[-1], ip->x, ip, at); NEXT;
-    STEP(Bitwise) HERE; --sp; sp[-1].x = Bitwise(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
-    STEP(Logical) --sp; sp[-1].x = Logical(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x); NEXT;
-    STEP(CompareFirst)
-    HERE;
-    sp[-2].x = True(Compare(static_cast<Op>(ip->sub), sp[-2].x, sp[-1].x));
-    NEXT;
+    STEP(ConstDivide) Put<StoreQuotient>(top, top, ip->x, ip, at); NEXT;
+    STEP(Bitwise) HERE; top = Bitwise(static_cast<Op>(ip->sub), POP, top); NEXT;
+    STEP(Logical) top = Logical(static_cast<Op>(ip->sub), POP, top); NEXT;
+    // left, right -> the chain's flag, right
+    STEP(CompareFirst) HERE; sp[-1].x = True(Compare(static_cast<Op>(ip->sub), sp[-1].x, top)); NEXT;
+    // flag, left, right -> flag, right
     STEP(CompareNext)
     HERE;
-    --sp;
-    if (!Compare(static_cast<Op>(ip->sub), sp[-1].x, sp[0].x)) sp[-2].x = 0.0;
-    sp[-1].x = sp[0].x;
+    if (!Compare(static_cast<Op>(ip->sub), POP, top)) sp[-1].x = 0.0;
     NEXT;
-    STEP(CompareEnd) --sp; NEXT;
-    STEP(OneArgument) HERE; sp[-1].x = OneArgument(static_cast<Name>(ip->sub), sp[-1].x, angleFactor); NEXT;
-    STEP(Stepped) HERE; --sp; sp[-1].x = Stepped(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x); NEXT;
-    STEP(TwoArguments)
-    HERE;
-    --sp;
-    sp[-1].x = TwoArguments(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x, angleFactor);
-    NEXT;
-    STEP(MinMax) --sp; sp[-1].x = MinMax(static_cast<Name>(ip->sub), sp[-1].x, sp[0].x); NEXT;
-    STEP(ArrayItem) HERE; sp[-1].x = arrayItem(*ip, sp[-1].x); NEXT;
+    // flag, right -> the flag as 1 or 0
+    STEP(CompareEnd) top = POP; NEXT;
+    STEP(OneArgument) HERE; top = OneArgument(static_cast<Name>(ip->sub), top, angleFactor); NEXT;
+    STEP(Stepped) HERE; top = Stepped(static_cast<Name>(ip->sub), POP, top); NEXT;
+    STEP(TwoArguments) HERE; top = TwoArguments(static_cast<Name>(ip->sub), POP, top, angleFactor); NEXT;
+    STEP(MinMax) top = MinMax(static_cast<Name>(ip->sub), POP, top); NEXT;
+    STEP(ArrayItem) HERE; top = arrayItem(*ip, top); NEXT;
     STEP(ArrayOnly) HERE; arrayItem(*ip, 0.0); NEXT;
-    STEP(MatrixAsk) HERE; (sp++)->cells = matrix(*ip); NEXT;
-    STEP(MatrixCell)
-    // i, provider, j -> the cell
-    HERE;
-    sp -= 2;
-    sp[-1].x = matrixCell(*ip, sp[0].cells, sp[-1].x, sp[1].x);
-    NEXT;
+    // i -> i, provider, and a top that stands for the provider's slot; the
+    // provider itself is kept in memory, as no value can hold it.
+    STEP(MatrixAsk) {
+        HERE;
+        CellProvider* const cells = matrix(*ip);
+        PUSH;
+        (sp++)->cells = cells;
+        top = 0.0;
+        NEXT;
+    }
+    // i, provider, (its top), j -> the cell
+    STEP(MatrixCell) {
+        HERE;
+        sp -= 3;
+        top = matrixCell(*ip, sp[1].cells, sp[0].x, top);
+        NEXT;
+    }
+    // The call's values lie in memory together, the top written after the
+    // others (a call of no values pushes its result).
     STEP(Call) {
         HERE;
         const auto count = static_cast<std::int32_t>(ip->x);
-        sp -= count;
-        sp->x = call(*ip, sp, count);
-        ++sp;
+        sp->x = top;
+        sp -= count - 1;
+        top = call(*ip, sp, count);
         NEXT;
     }
     STEP(External) {
         HERE;
         const ExternalCall& c = program.externals[static_cast<std::size_t>(ip->n)];
-        sp -= c.count;
-        sp->x = external(*ip, c, sp);
-        ++sp;
+        sp->x = top;
+        sp -= c.count - 1;
+        top = external(*ip, c, sp);
         NEXT;
     }
     STEP(Fail) Raise(static_cast<ErrorKind>(ip->sub), ip->pos);
     STEP(End) {
-        const double value = sp[-1].x;
         // An integer result must be representable; checked here, at
         // the end marker, so that it fails like any other calculation.
         if (resultType == MathParse::rtInteger) {
             HERE;
-            RoundToInt64(Extended(value));
+            RoundToInt64(Extended(top));
         }
-        return value;
+        return top;
     }
 #undef STEP
 #undef NEXT
 #undef HERE
 #undef FIRST
 #undef CACHED
+#undef PUSH
+#undef POP
 }
 
 // The item of argument n + 1's array at `index`; for ArrayOnly only the array.

@@ -67,21 +67,22 @@ namespace velmora {
 using Extended = long double;
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) { return MakeX87(significand, exponent); }
 #if FLT_EVAL_METHOD == 0
-// Where the processor adds 64-bit reals in its own registers (x86-64): its
-// addition, corrected in the rare cases where rounding twice differs, gives
-// the bits of the x87's load, add and rounding store (both are held to each
-// other in the tests) and is quicker, by a tenth of a calculation that is
-// mostly sums. Products and quotients stay on the x87: corrected the same
-// way (by a fused multiply-add, which the base x86-64 has only as a library
-// call, or by the exact product's low bits in integers) they take longer.
+// Where the processor computes on 64-bit reals in its own registers
+// (x86-64): its operations, corrected in the rare cases where rounding twice
+// differs, give the bits of the x87's load, operation and rounding store
+// (both are held to each other in the tests), and their results stay in
+// registers, where the x87's rounding store needs a trip through memory for
+// each one.
 inline void StoreSum(double& out, double a, double b) { out = SoftSum(a, b); }
 inline void StoreDifference(double& out, double a, double b) { out = SoftDifference(a, b); }
+inline void StoreProduct(double& out, double a, double b) { out = SoftProduct(a, b); }
+inline void StoreQuotient(double& out, double a, double b) { out = SoftQuotient(a, b); }
 #else
 inline void StoreSum(double& out, double a, double b) { X87Sum(out, a, b); }
 inline void StoreDifference(double& out, double a, double b) { X87Difference(out, a, b); }
-#endif
 inline void StoreProduct(double& out, double a, double b) { X87Product(out, a, b); }
 inline void StoreQuotient(double& out, double a, double b) { X87Quotient(out, a, b); }
+#endif
 inline void StoreSquareRoot(double& out, double x) { X87SquareRoot(out, x); }
 inline void StoreSumOfMultiple(double& out, double a, unsigned k, double b) { X87SumOfMultiple(out, a, k, b); }
 }  // namespace velmora

@@ -47,4 +47,10 @@ double SlowSumOfMultiple(double a, unsigned k, double b) {
 
 double SlowSquareRoot(double x) { return ToDouble(SquareRoot(SoftExtended(x))); }
 
+#if FLT_EVAL_METHOD == 0
+double ExactSumOutOfLine(double a, double b, double (*slow)(double, double)) { return ExactSum(a, b, slow); }
+double ExactProductOutOfLine(double a, double b) { return ExactProduct(a, b); }
+double ExactQuotientOutOfLine(double a, double b) { return ExactQuotient(a, b); }
+#endif
+
 }  // namespace velmora::soft_double

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "values/arithmetic/DoubleDouble.h"
 #include "values/arithmetic/SoftExtended.h"
 
 namespace velmora {
@@ -108,6 +109,8 @@ inline bool IsEvenFinite(double s) {
 }
 // 2^-767 <= |x| < 2^768.
 inline bool InRange(double x) { return Field(Bits(x)) - 0x100 < 0x600; }
+// Below 2^993, where the split in Dekker's product cannot overflow.
+inline bool Splittable(double x) { return Field(Bits(x)) < 0x7E0; }
 // Half an ulp of a normal s, exact.
 inline double HalfUlp(double s) { return FromBits(static_cast<std::uint64_t>(Field(Bits(s)) - 53) << 52); }
 // s rounded once, odd, R the exact error in units where half an ulp of s
@@ -117,6 +120,19 @@ inline double Nudged(double s, double r, double h, bool up) {
     if (!(d > 0 && d <= h * 0x1p-11)) return s;
     // One step away from zero when the error points away from zero, else toward it.
     return FromBits(Bits(s) + ((up == (s > 0)) ? 1 : std::uint64_t(-1)));
+}
+
+// The exact error of the rounded product a b, for a and b Splittable and
+// no partial product below the normal range: by a fused multiply-add where
+// the processor has one that the compiler may use, else by Dekker's
+// product, which costs more instructions than a library call to fma, none
+// of them on the product's own path that the next step waits for.
+inline double ProductError(double a, double b) {
+#if defined(__FP_FAST_FMA)
+    return std::fma(a, b, -(a * b));
+#else
+    return dd::TwoProduct(a, b).lo;
+#endif
 }
 
 // Everything the inline code leaves: through the extended operations.
@@ -222,9 +238,21 @@ inline double ExactSumOfMultiple(double a, unsigned k, double b) {
 // a + k b through the extended format, for a whole number 0 <= k < 16.
 inline double SoftSumOfMultiple(double a, unsigned k, double b) { return soft_double::ExactSumOfMultiple(a, k, b); }
 
-// a + b, a - b, a * b, a / b through the extended format.
+// a + b, a - b, a * b, a / b through the extended format. Where the
+// processor's own operation and its error answer (FLT_EVAL_METHOD 0), they
+// are inlined wholly, into every step of a formula's program, and the
+// integer code that takes the rest is called out of line.
 namespace soft_double {
-inline double Sum(double a, double b, double (*slow)(double, double)) {
+#if FLT_EVAL_METHOD == 0
+#define VELMORA_QUICK_STEP [[gnu::always_inline]] inline
+double ExactSumOutOfLine(double a, double b, double (*slow)(double, double));
+double ExactProductOutOfLine(double a, double b);
+double ExactQuotientOutOfLine(double a, double b);
+#else
+#define VELMORA_QUICK_STEP inline
+#endif
+
+VELMORA_QUICK_STEP double Sum(double a, double b, double (*slow)(double, double)) {
 #if FLT_EVAL_METHOD == 0
     const double s = a + b;
     if (IsEvenFinite(s)) return s;
@@ -234,41 +262,52 @@ inline double Sum(double a, double b, double (*slow)(double, double)) {
         const double e = (a - (s - bb)) + (b - bb);
         return Nudged(s, e, HalfUlp(s), e > 0);
     }
-#endif
+    return ExactSumOutOfLine(a, b, slow);
+#else
     return ExactSum(a, b, slow);
+#endif
 }
 }  // namespace soft_double
 
-inline double SoftSum(double a, double b) { return soft_double::Sum(a, b, soft_double::SlowSum); }
-inline double SoftDifference(double a, double b) { return soft_double::Sum(a, -b, soft_double::SlowDifference); }
+VELMORA_QUICK_STEP double SoftSum(double a, double b) { return soft_double::Sum(a, b, soft_double::SlowSum); }
+VELMORA_QUICK_STEP double SoftDifference(double a, double b) {
+    return soft_double::Sum(a, -b, soft_double::SlowDifference);
+}
 
-inline double SoftProduct(double a, double b) {
+VELMORA_QUICK_STEP double SoftProduct(double a, double b) {
     using namespace soft_double;
 #if FLT_EVAL_METHOD == 0
     const double s = a * b;
     if (IsEvenFinite(s)) return s;
-    if (InRange(s)) {
-        const double e = std::fma(a, b, -s);  // exact
+    if (InRange(s) && Splittable(a) && Splittable(b)) {
+        const double e = ProductError(a, b);  // exact
         return Nudged(s, e, HalfUlp(s), e > 0);
     }
-#endif
+    return ExactProductOutOfLine(a, b);
+#else
     return ExactProduct(a, b);
+#endif
 }
 
-inline double SoftQuotient(double a, double b) {
+VELMORA_QUICK_STEP double SoftQuotient(double a, double b) {
     using namespace soft_double;
 #if FLT_EVAL_METHOD == 0
     const double s = a / b;
     if (IsEvenFinite(s)) return s;
     if (InRange(s) && InRange(a) && InRange(b)) {
         // a = s b + r exactly, and the exact quotient s + r / b: in the
-        // units of r, half an ulp of s is |b| u/2.
-        const double r = std::fma(-s, b, a);
+        // units of r, half an ulp of s is |b| u/2. s b lies within an ulp
+        // of a, so a - p is exact, and so is r, a number of the format.
+        const double p = s * b;
+        const double r = (a - p) - ProductError(s, b);
         return Nudged(s, r, std::fabs(b) * HalfUlp(s), (r > 0) == (b > 0));
     }
-#endif
+    return ExactQuotientOutOfLine(a, b);
+#else
     return ExactQuotient(a, b);
+#endif
 }
+#undef VELMORA_QUICK_STEP
 
 // The square root of x through the extended format. As above, an even s
 // rounded once is the answer. For an odd s, with u its ulp, the midpoint m
@@ -286,7 +325,8 @@ inline double SoftSquareRoot(double x) {
         const double s = std::sqrt(x);
         if ((Bits(s) & 1) == 0) return s;
         const double su = s * (2 * HalfUlp(s));
-        const double r = std::fma(-s, s, x);
+        const double p = s * s;
+        const double r = (x - p) - ProductError(s, s);  // x - s^2, exact
         if (std::fabs(r - std::copysign(su, r)) > su * 0x1p-10) return s;
     }
 #endif

@@ -79,5 +79,51 @@ TEST(SoftDoubleSteps, AgreeWithTheExtendedOperations) {
     EXPECT_EQ(differences, 0) << first;
 }
 
+// x's sign and fraction with the binary exponent e (a normal number).
+double AtExponent(double x, int e) {
+    const std::uint64_t signAndFraction = DoubleBits(x) & ~(std::uint64_t{0x7FF} << 52);
+    return DoubleFromBits(signAndFraction | static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
+// Products and quotients whose exact error is found by splitting the
+// operands (where the processor has no fused multiply-add): operands up to
+// and past the largest that split safely, against ones small enough to
+// keep the result in range, and results near the smallest that the quick
+// layer takes, where the split halves' products are smallest.
+TEST(SoftDoubleSteps, ProductsAndQuotientsAtTheEdgesOfTheQuickLayer) {
+    struct Edge {
+        int large;  // exponent of one operand
+        int small;  // exponent of the other
+    };
+    const Edge edges[] = {
+        {990, -300}, {992, -300}, {993, -300}, {994, -300}, {1000, -300},  // the split's limit
+        {767, 0}, {768, -1}, {-767, 0}, {-768, 1},                          // the quick range's ends
+        {-383, -384}, {-384, -384}, {-400, -368},                           // tiny products
+        {383, 384}, {384, 384},                                             // huge products
+    };
+    Rng r{7};
+    int differences = 0;
+    std::string first;
+    auto check = [&](const char* op, double a, double b, double expected, double actual) {
+        if (Same(expected, actual) || ++differences > 8) return;
+        first += Hex(a) + " " + op + " " + Hex(b) + ": " + Hex(expected) + " expected, " + Hex(actual) + "\n";
+    };
+    for (const Edge& e : edges) {
+        for (int i = 0; i < 4000; ++i) {
+            // Operand's signs and fractions, at the edge's exponents.
+            const double a = AtExponent(Operand(r), e.large);
+            const double b = AtExponent(Operand(r), e.small);
+            const SoftExtended x = a, y = b;
+            check("*", a, b, ToDouble(x * y), SoftProduct(a, b));
+            check("/", a, b, ToDouble(x / y), SoftQuotient(a, b));
+            check("/", b, a, ToDouble(y / x), SoftQuotient(b, a));
+            // a quotient that comes back near a, whose product with b is a's neighbourhood again
+            const double q = SoftQuotient(a, b);
+            check("*", q, b, ToDouble(SoftExtended(q) * y), SoftProduct(q, b));
+        }
+    }
+    EXPECT_EQ(differences, 0) << first;
+}
+
 }  // namespace
 }  // namespace velmora
