@@ -10,7 +10,6 @@
 #include "links/EventLink.h"
 #include "mathparse/EngineError.h"
 #include "mathparse/Program.h"
-#include "mathparse/ReadMarks.h"
 #include "mathparse/Tokenizer.h"
 #include "values/TData.h"
 
@@ -54,10 +53,9 @@ public:
     TData answer;
     // The value of argument i + 1 once it was read in this calculation. The
     // machine knows from its program which read of an argument comes first
-    // (Program.h), so it takes later ones from here without asking marks.
+    // (Program.h), so it takes later ones from here without asking which
+    // arguments were read.
     std::vector<double> cache;
-    // The arguments read in this calculation.
-    ReadMarks marks;
     std::vector<EventLink> links;
     bool running = false;
     // calc arrived while a calculation ran (through an element that answers
@@ -79,15 +77,12 @@ public:
     // Runs `program` (Machine.cpp).
     double execute();
 
-    // The plain %K, read once per calculation, as whatever reads it in turn
-    // needs it: the marks tell whether it was read. The machine does
-    // without; its program knows which of its reads comes first. A failure
-    // is reported at `pos`.
-    double argumentValue(std::int32_t k, std::int16_t pos) {
-        const std::size_t i = static_cast<std::size_t>(k) - 1;
-        if (marks.Read(i)) return cache[i];
-        return readArgument(i, pos);
-    }
+    // The first read of argument i + 1 in a calculation: reads it into its
+    // cache entry and answers it. A failure is reported at `at`, a position
+    // or a step whose token it is; the machine hands its step, so that the
+    // position is fetched only when a read fails.
+    template <class At>
+    inline double readArgument(std::size_t i, const At& at);
 
     // After every call out of the engine (a read through a link, a provider):
     // a calculation whose element was entered again meanwhile fails at `pos`.
@@ -108,12 +103,6 @@ private:
     double call(const Instr& step, const Slot* values, std::int32_t count);
     double external(const Instr& step, const ExternalCall& c, const Slot* values);
 
-    // Reads argument i + 1 into its cache entry, marks it read and answers
-    // it; a failure is reported at `at`, a position or a step whose token it
-    // is. The machine hands its step, so that the position is fetched only
-    // when a read fails.
-    template <class At>
-    inline double readArgument(std::size_t i, const At& at);
     // The rest of a read that has no real answer from the link: the last
     // calc value when the link answered dtNoData or is unlinked, and the
     // conversion of whatever was answered.
@@ -158,7 +147,6 @@ template <class At>
         if (LinksActive()) link.routine(link.Target, answer, link.Index);
         if (__builtin_expect(reentered, 0)) RaiseCalculationAt(at);
         if (__builtin_expect(answer.Kind == dtReal, 1)) {
-            marks.Mark(i);
             return cache[i] = answer.RealValue;
         }
         answer.Next = nullptr;

@@ -50,8 +50,6 @@ bool FitsInt64(double x) { return RoundsIntoInt64(Extended(x)); }
 namespace mathparse {
 
 void Engine::run() {
-    // A calculation in which no argument has been read yet.
-    marks.NewPass();
     if (errorIndex != -1) result = defaultResult;
     errorIndex = -1;
     running = true;
@@ -91,7 +89,6 @@ void Engine::run() {
         }
         cache[i] = AsReal(answer);
     }
-    marks.Mark(i);
     return cache[i];
 }
 
@@ -107,7 +104,6 @@ void MathParse::SetArgCount(std::int32_t n) {
     const std::size_t size = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (static_cast<std::int32_t>(size) == e.argCount) return;
     e.cache.resize(size, 0.0);
-    e.marks.Resize(size);
     e.links.resize(size);
     e.argCount = static_cast<std::int32_t>(size);
     e.program.valid = false;

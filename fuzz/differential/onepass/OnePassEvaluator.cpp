@@ -4,6 +4,7 @@
 // compared with: the differential driver builds the engine once with the
 // product's compiler and machine and once with this file in their place.
 #include <cstdint>
+#include <vector>
 
 #include "mathparse/Builtins.h"
 #include "mathparse/Engine.h"
@@ -26,7 +27,7 @@ double IntegerLiteral(const Tokenizer& tok) {
 // The grammar over one element's state.
 class OnePass {
 public:
-    explicit OnePass(Engine& e) : e_(e) {}
+    explicit OnePass(Engine& e) : e_(e), read_(static_cast<std::size_t>(e.argCount), false) {}
 
     double parseExpression();
 
@@ -53,7 +54,18 @@ private:
         if (!is(op)) raise(ErrorKind::Syntax);
     }
 
+    // The plain %K, read once per calculation: later uses take the value
+    // that the first read left in the cache.
+    double argumentValue(std::int32_t k) {
+        const auto i = static_cast<std::size_t>(k) - 1;
+        if (read_[i]) return e_.cache[i];
+        const double value = e_.readArgument(i, e_.tok.start());
+        read_[i] = true;
+        return value;
+    }
+
     Engine& e_;
+    std::vector<bool> read_;  // the arguments read in this calculation
     int depth_ = 0;
 };
 
@@ -230,7 +242,7 @@ double OnePass::parseArgument() {
     e_.tok.nextToken();
     if (is(opOpenIndex)) return argumentItem(k);
     if (is(opOpen)) return argumentCall(k);
-    return e_.argumentValue(k, e_.tok.start());
+    return argumentValue(k);
 }
 
 
