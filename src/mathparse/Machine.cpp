@@ -32,13 +32,13 @@ double MinMax(Name f, double value, double s) {
 std::int32_t CellIndex(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x))); }
 
 // Whether a 64-bit real is finite, from its bits: the exponent field is
-// not all ones. Tested on the high half, where the field lies, against a
-// 32-bit mask, the check needs no constant in a floating-point register and
-// no mask of the sign.
+// not all ones. Written as the quick steps of the arithmetic test their
+// result's field, so that after one that has tested it the compiler drops
+// this test as already made.
 [[gnu::always_inline]] inline bool Finite(double x) {
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    return (~static_cast<std::uint32_t>(bits >> 32) & 0x7FF00000u) != 0;
+    return (static_cast<unsigned>(bits >> 52) & 0x7FF) != 0x7FF;
 }
 
 // The result of + - * / rounded to a 64-bit real (by the arithmetic's
