@@ -58,25 +58,31 @@ bool Same(double expected, double actual) {
     return DoubleBits(expected) == DoubleBits(actual) || (std::isnan(expected) && std::isnan(actual));
 }
 
+// The results that differ from the extended operations', the first few of
+// them written out.
+struct Differences {
+    int count = 0;
+    std::string first;
+    void check(const char* op, double a, double b, double expected, double actual) {
+        if (Same(expected, actual) || ++count > 8) return;
+        first += Hex(a) + " " + op + " " + Hex(b) + ": " + Hex(expected) + " expected, " + Hex(actual) + "\n";
+    }
+};
+
 TEST(SoftDoubleSteps, AgreeWithTheExtendedOperations) {
     Rng r{42};
-    int differences = 0;
-    std::string first;
-    auto check = [&](const char* op, double a, double b, double expected, double actual) {
-        if (Same(expected, actual) || ++differences > 8) return;
-        first += Hex(a) + " " + op + " " + Hex(b) + ": " + Hex(expected) + " expected, " + Hex(actual) + "\n";
-    };
+    Differences d;
     for (int i = 0; i < 50000; ++i) {
         const double a = Operand(r);
         const double b = Operand(r);
         const SoftExtended x = a, y = b;
-        check("+", a, b, ToDouble(x + y), SoftSum(a, b));
-        check("-", a, b, ToDouble(x - y), SoftDifference(a, b));
-        check("*", a, b, ToDouble(x * y), SoftProduct(a, b));
-        check("/", a, b, ToDouble(x / y), SoftQuotient(a, b));
-        check("sqrt", a, 0, ToDouble(SquareRoot(x)), SoftSquareRoot(a));
+        d.check("+", a, b, ToDouble(x + y), SoftSum(a, b));
+        d.check("-", a, b, ToDouble(x - y), SoftDifference(a, b));
+        d.check("*", a, b, ToDouble(x * y), SoftProduct(a, b));
+        d.check("/", a, b, ToDouble(x / y), SoftQuotient(a, b));
+        d.check("sqrt", a, 0, ToDouble(SquareRoot(x)), SoftSquareRoot(a));
     }
-    EXPECT_EQ(differences, 0) << first;
+    EXPECT_EQ(d.count, 0) << d.first;
 }
 
 // x's sign and fraction with the binary exponent e (a normal number).
@@ -102,27 +108,22 @@ TEST(SoftDoubleSteps, ProductsAndQuotientsAtTheEdgesOfTheQuickLayer) {
         {383, 384}, {384, 384},                                             // huge products
     };
     Rng r{7};
-    int differences = 0;
-    std::string first;
-    auto check = [&](const char* op, double a, double b, double expected, double actual) {
-        if (Same(expected, actual) || ++differences > 8) return;
-        first += Hex(a) + " " + op + " " + Hex(b) + ": " + Hex(expected) + " expected, " + Hex(actual) + "\n";
-    };
+    Differences d;
     for (const Edge& e : edges) {
         for (int i = 0; i < 4000; ++i) {
             // Operand's signs and fractions, at the edge's exponents.
             const double a = AtExponent(Operand(r), e.large);
             const double b = AtExponent(Operand(r), e.small);
             const SoftExtended x = a, y = b;
-            check("*", a, b, ToDouble(x * y), SoftProduct(a, b));
-            check("/", a, b, ToDouble(x / y), SoftQuotient(a, b));
-            check("/", b, a, ToDouble(y / x), SoftQuotient(b, a));
+            d.check("*", a, b, ToDouble(x * y), SoftProduct(a, b));
+            d.check("/", a, b, ToDouble(x / y), SoftQuotient(a, b));
+            d.check("/", b, a, ToDouble(y / x), SoftQuotient(b, a));
             // a quotient that comes back near a, whose product with b is a's neighbourhood again
             const double q = SoftQuotient(a, b);
-            check("*", q, b, ToDouble(SoftExtended(q) * y), SoftProduct(q, b));
+            d.check("*", q, b, ToDouble(SoftExtended(q) * y), SoftProduct(q, b));
         }
     }
-    EXPECT_EQ(differences, 0) << first;
+    EXPECT_EQ(d.count, 0) << d.first;
 }
 
 }  // namespace
