@@ -2,7 +2,8 @@
 // 64-bit reals, |lo| <= half an ulp of hi, about 106 bits. Only plain IEEE
 // additions and multiplications of 64-bit reals (no fused multiply-add), so
 // that every processor gives the same bits. Used by the portable backend for
-// fast first tries of its transcendental steps.
+// fast first tries of its transcendental steps, and by the quick steps on
+// 64-bit reals (SoftDoubleSteps.h) for the exact error of a product.
 #pragma once
 
 namespace velmora::dd {
