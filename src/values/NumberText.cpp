@@ -467,13 +467,23 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Eight decimal digits of n < 10^8 at p, two at a time in 32-bit arithmetic.
+// Eight decimal digits of n < 10^8 at p, two at a time from one product:
+// y = n M with M = ceil(2^48 / 10^6) is n / 10^6 at 2^-48, above it by less
+// than 10^8 * 0.3 / 2^48 < 1.1e-7 and never below. Its whole part is the
+// first pair; each multiplication of the fraction by 100 brings up the next,
+// and multiplies the excess by 100, which stays below 0.11 of a unit of the
+// last pair: a fraction j / 10^6 + excess never reaches the next whole.
 inline void EightDigits(std::uint32_t n, char* p) {
-    const std::uint32_t high = n / 10000, low = n % 10000;
-    std::memcpy(p, kDigitPairs + 2 * (high / 100), 2);
-    std::memcpy(p + 2, kDigitPairs + 2 * (high % 100), 2);
-    std::memcpy(p + 4, kDigitPairs + 2 * (low / 100), 2);
-    std::memcpy(p + 6, kDigitPairs + 2 * (low % 100), 2);
+    constexpr std::uint64_t kMultiplier = 281474977;  // ceil(2^48 / 10^6)
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 48) - 1;
+    std::uint64_t y = n * kMultiplier;
+    std::memcpy(p, kDigitPairs + 2 * (y >> 48), 2);
+    y = (y & kFraction) * 100;
+    std::memcpy(p + 2, kDigitPairs + 2 * (y >> 48), 2);
+    y = (y & kFraction) * 100;
+    std::memcpy(p + 4, kDigitPairs + 2 * (y >> 48), 2);
+    y = (y & kFraction) * 100;
+    std::memcpy(p + 6, kDigitPairs + 2 * (y >> 48), 2);
 }
 
 // The last 15 decimal digits of n at digits[1..15] (digits[0] is a spare 0).
@@ -624,7 +634,10 @@ char* WriteRealText(double x, char* buffer) {
     } else {
         *out++ = '0';
         *out++ = '.';
-        std::memset(out, '0', static_cast<std::size_t>(-n));
+        // Up to 16 zeros, the usual case, as one copy of 16, without a call.
+        static constexpr char kZeros[] = "0000000000000000";
+        if (-n <= 16) std::memcpy(out, kZeros, 16);
+        else std::memset(out, '0', static_cast<std::size_t>(-n));
         out += -n;
         std::memcpy(out, digits, 16);
         out += 15;
