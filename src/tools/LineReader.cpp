@@ -11,12 +11,12 @@ constexpr std::size_t kChunk = 64 * 1024;
 }
 
 LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait)
-    : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(kChunk) {}
+    : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(new char[kChunk]), capacity_(kChunk) {}
 
 bool LineReader::TakeLine(std::string_view& line, bool& tooLong, std::size_t at) {
     // The last read may have brought a whole line just over the limit.
     if (at - begin_ > maxLine_) tooLong = true;
-    line = tooLong ? std::string_view() : std::string_view(buffer_.data() + begin_, at - begin_);
+    line = tooLong ? std::string_view() : std::string_view(buffer_.get() + begin_, at - begin_);
     begin_ = at + 1;
     scanned_ = 0;
     return true;
@@ -33,7 +33,7 @@ bool LineReader::NextAfterScan(std::string_view& line, bool& tooLong) {
         if (eof_) {
             // A line cut short by a stop is no line.
             if (!stopped_ && (tooLong || begin_ < end_)) {
-                line = tooLong ? std::string_view() : std::string_view(buffer_.data() + begin_, end_ - begin_);
+                line = tooLong ? std::string_view() : std::string_view(buffer_.get() + begin_, end_ - begin_);
                 begin_ = end_;
                 scanned_ = 0;
                 return true;
@@ -41,7 +41,7 @@ bool LineReader::NextAfterScan(std::string_view& line, bool& tooLong) {
             return false;
         }
         Fill();
-        const char* base = buffer_.data();
+        const char* base = buffer_.get();
         const std::size_t from = begin_ + scanned_;
         const void* lf = std::memchr(base + from, '\n', end_ - from);
         if (lf != nullptr) return TakeLine(line, tooLong, static_cast<std::size_t>(static_cast<const char*>(lf) - base));
@@ -50,17 +50,24 @@ bool LineReader::NextAfterScan(std::string_view& line, bool& tooLong) {
 
 void LineReader::Fill() {
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < kChunk / 2) buffer_.resize(buffer_.size() + kChunk);
+    if (capacity_ - end_ < kChunk / 2) {
+        // Twice the room, as a long line needs it: a line of n bytes is
+        // copied about twice over, not n / kChunk times.
+        std::unique_ptr<char[]> grown(new char[2 * capacity_]);
+        std::memcpy(grown.get(), buffer_.get(), end_);
+        buffer_ = std::move(grown);
+        capacity_ *= 2;
+    }
     if (beforeWait_ && !beforeWait_()) {
         stopped_ = eof_ = true;
         return;
     }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
         if (n > 0) {
             end_ += static_cast<std::size_t>(n);
             return;

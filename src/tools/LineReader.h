@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -25,11 +25,11 @@ public:
         tooLong = false;
         // The usual case, a whole line among the bytes read, without a call.
         const std::size_t from = begin_ + scanned_;
-        const void* lf = std::memchr(buffer_.data() + from, '\n', end_ - from);
+        const void* lf = std::memchr(buffer_.get() + from, '\n', end_ - from);
         if (lf == nullptr) return NextAfterScan(line, tooLong);
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.data());
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get());
         if (at - begin_ > maxLine_) return TakeLine(line, tooLong, at);
-        line = std::string_view(buffer_.data() + begin_, at - begin_);
+        line = std::string_view(buffer_.get() + begin_, at - begin_);
         begin_ = at + 1;
         scanned_ = 0;
         return true;
@@ -50,7 +50,10 @@ private:
     int fd_;
     std::size_t maxLine_;
     std::function<bool()> beforeWait_;
-    std::vector<char> buffer_;
+    // Not cleared when made or grown: only the bytes read are looked at, and
+    // a start that reads one short line touches one page of it.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
     std::size_t begin_ = 0;    // first byte not yet returned
     std::size_t scanned_ = 0;  // bytes from begin_ known to hold no LF
     std::size_t end_ = 0;      // end of the bytes read
