@@ -3,13 +3,10 @@
 
 #include <string>
 
+#include "tools/BatchAnswerer.h"
 #include "tools/FormulaRunner.h"
 
 namespace velmora {
-
-// The longest input line taken, not counting its line end; a longer one is
-// answered with a usage line.
-constexpr std::size_t kMaxBatchLine = 1024 * 1024;
 
 // Reads cases from `inFd` until its end and writes one line for each to
 // `outFd`:
@@ -25,7 +22,13 @@ constexpr std::size_t kMaxBatchLine = 1024 * 1024;
 // failed read or write ends the run at once with 3, and `failure` (when
 // given) says which side failed and the system's reason. A stop signal
 // (StopSignals.h) ends it after the line in hand with 128 + its number.
+//
+// With `helpers` above 0, that many more threads, each with an element of
+// its own, answer shares of the lines that are read already, and the
+// answers go out in the order of the lines, the same bytes as with none. A
+// stop signal or a failed write then ends the run after the block of lines
+// in hand (at most 32768).
 int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse = true,
-             std::string* failure = nullptr);
+             std::string* failure = nullptr, unsigned helpers = 0);
 
 }  // namespace velmora

@@ -39,7 +39,7 @@ bool ParseFixed(std::string_view s, EvalOptions& options) {
 bool IsOptionName(std::string_view arg) {
     static constexpr std::string_view kNames[] = {
         "--degrees", "--integer", "--interactive", "-i", "--batch", "--help", "-h",
-        "--version", "-V",        "--default",     "--fixed",
+        "--version", "-V",        "--default",     "--fixed",       "--jobs",
     };
     const std::string_view name = arg.substr(0, arg.find('='));
     for (const std::string_view n : kNames) {
@@ -104,7 +104,7 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
         // --name or --name=value
         const std::size_t eq = arg.find('=');
         const std::string_view name = arg.substr(0, eq);
-        const bool takesValue = name == "--default" || name == "--fixed";
+        const bool takesValue = name == "--default" || name == "--fixed" || name == "--jobs";
         std::string_view value;
         if (eq != std::string_view::npos) {
             if (!takesValue) {
@@ -145,6 +145,13 @@ bool ParseEvalOptions(int argc, const char* const* argv, EvalOptions& options,
                 return false;
             }
             options.fixed = true;
+        } else if (name == "--jobs") {
+            int jobs = 0;
+            if (!ParseInteger(value, jobs) || jobs < 1 || value[0] == '+') {
+                error = Hint("--jobs wants a whole number of at least 1, not", value);
+                return false;
+            }
+            options.jobs = jobs;
         } else {
             error = Hint("unknown option", arg);
             return false;

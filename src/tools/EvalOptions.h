@@ -21,6 +21,7 @@ struct EvalOptions {
     // 0 is 0; P above 216 is 216, and a negative P is the scientific form.
     int width = 0;
     int decimals = 0;
+    int jobs = 0;  // --jobs N, at least 1; 0 when not given
     std::vector<std::string_view> positional;  // FORMULA, then the ARGs
 };
 

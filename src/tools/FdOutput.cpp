@@ -27,6 +27,7 @@ void FdOutput::Grow(std::size_t n) {
 }
 
 void FdOutput::Flush() {
+    if (fd_ < 0) return;  // held
     const char* p = data_.get();
     std::size_t left = error_ != 0 ? 0 : size_;
     while (left > 0) {

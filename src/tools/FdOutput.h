@@ -10,6 +10,9 @@ namespace velmora {
 
 class FdOutput {
 public:
+    // A descriptor below 0 makes a held buffer, which writes nothing: its
+    // lines stay in it until another output takes them with AppendLines and
+    // it is truncated.
     explicit FdOutput(int fd);
     ~FdOutput();  // flushes
     FdOutput(const FdOutput&) = delete;
@@ -27,6 +30,11 @@ public:
     // leaves half a line behind.
     void EndLine() {
         Append('\n');
+        if (size_ >= kBlock) Flush();
+    }
+    // Whole lines, as EndLine ends them, taken in at once.
+    void AppendLines(std::string_view lines) {
+        Append(lines);
         if (size_ >= kBlock) Flush();
     }
     // Room for at least n more bytes of the line in hand, written straight

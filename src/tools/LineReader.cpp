@@ -6,12 +6,13 @@
 
 namespace velmora {
 
-namespace {
-constexpr std::size_t kChunk = 64 * 1024;
-}
-
-LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait)
-    : fd_(fd), maxLine_(maxLine), beforeWait_(std::move(beforeWait)), buffer_(new char[kChunk]), capacity_(kChunk) {}
+LineReader::LineReader(int fd, std::size_t maxLine, std::function<bool()> beforeWait, std::size_t chunk)
+    : fd_(fd),
+      maxLine_(maxLine),
+      beforeWait_(std::move(beforeWait)),
+      buffer_(new char[chunk]),
+      capacity_(chunk),
+      chunk_(chunk) {}
 
 bool LineReader::TakeLine(std::string_view& line, bool& tooLong, std::size_t at) {
     // The last read may have brought a whole line just over the limit.
@@ -54,9 +55,9 @@ void LineReader::Fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (capacity_ - end_ < kChunk / 2) {
+    if (capacity_ - end_ < chunk_ / 2) {
         // Twice the room, as a long line needs it: a line of n bytes is
-        // copied about twice over, not n / kChunk times.
+        // copied about twice over, not once for every chunk of it.
         std::unique_ptr<char[]> grown(new char[2 * capacity_]);
         std::memcpy(grown.get(), buffer_.get(), end_);
         buffer_ = std::move(grown);

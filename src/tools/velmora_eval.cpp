@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "links/EventLink.h"
+#include "tools/BatchHelpers.h"
 #include "tools/BatchMode.h"
 #include "tools/EvalOptions.h"
 #include "tools/FdOutput.h"
@@ -53,6 +54,9 @@ as in velmora-eval -- -2+3):
                 prints the scientific form, such as " 1.2E+0004", with W-8
                 digits (2 to 18); so do magnitudes of 10^36 and more
   --batch       evaluate the cases on standard input, one per line
+  --jobs N      with --batch, answer on at most N threads (by default as
+                many as the processors this process may run on, up to 16);
+                the answers are the same, in the same order
   -i, --interactive
                 a session: a prompt, one formula per line, the answer below
                 it (the default with no FORMULA when standard input is a
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     if (!ParseEvalOptions(argc, argv, options, error)) return Usage(error);
     if (options.help) return WriteOut(kHelp, "help", 0);
     if (options.version) return WriteOut("velmora-eval " VELMORA_VERSION "\n", "version", 0);
+    if (options.jobs != 0 && !options.batch) return Usage("--jobs goes with --batch");
     if (options.batch && !options.positional.empty()) {
         return Usage("--batch takes its cases from standard input, not from the command line");
     }
@@ -198,7 +203,8 @@ int main(int argc, char** argv) {
     if (!options.batch) return RunSingle(options, settings);
     CatchStopSignals();
     std::string failure;
-    const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, true, &failure);
+    const unsigned helpers = options.jobs != 0 ? static_cast<unsigned>(options.jobs - 1) : DefaultBatchHelpers();
+    const int status = RunBatch(STDIN_FILENO, STDOUT_FILENO, settings, true, &failure, helpers);
     if (!failure.empty()) std::fprintf(stderr, "velmora-eval: %s\n", failure.c_str());
     return status;
 }

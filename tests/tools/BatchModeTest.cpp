@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 namespace velmora {
 namespace {
 
-std::string Batch(const std::string& input, const EvalSettings& settings, bool reuse) {
+std::string Batch(const std::string& input, const EvalSettings& settings, bool reuse, unsigned helpers = 0) {
     TempFile in(input), out;
-    EXPECT_EQ(RunBatch(in.fd(), out.fd(), settings, reuse), 0);
+    EXPECT_EQ(RunBatch(in.fd(), out.fd(), settings, reuse, nullptr, helpers), 0);
     return out.ReadAll();
 }
 
@@ -133,6 +134,47 @@ TEST(BatchMode, SkipsAByteOrderMarkAtTheStart) {
     ActivateLinks();
     EXPECT_EQ(Batch("\xEF\xBB\xBF" "1+1\r\n" "\xEF\xBB\xBF" "2\n", EvalSettings{}, true),
               "ok 2\nusage not UTF-8, or a character that Windows-1251 lacks\n");
+}
+
+// Helpers answer shares of the lines read, each with an element of its own:
+// the output is the same bytes as one thread gives, for every kind of line,
+// formulas that change inside a share and across shares, a byte-order mark
+// at the start, a last line without LF, blocks of every size up to the most
+// that is shared at once, and more helpers than a block has shares for.
+TEST(BatchMode, HelpersGiveTheSameAnswersInTheSameOrder) {
+    ActivateLinks();
+    std::vector<std::string> kinds(std::begin(kCases), std::end(kCases));
+    kinds.insert(kinds.end(), {"%1 * 2\t\\t7", "%1 * 2\\q\t1", "%1 * 2\tq", "%1\t\xD0\x90", "%1\t\xFF", "1+1\r",
+                               "sqrt(-1)", "(1", "%1 * 4" + std::string(70000, '\t')});
+    const std::string longLines[] = {std::string(32767, '1'), std::string(kMaxBatchLine + 1, '2')};
+    std::mt19937 random(7);
+    std::string input = "\xEF\xBB\xBF";
+    constexpr int kLines = 120000;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 40000 == 39999) {
+            input += longLines[i / 40000 % 2] + '\n';
+        } else if (random() % 8 != 0) {
+            // Mostly runs of one formula with new arguments, as a sweep has them.
+            input += "10^( (%1 - %2 - %4 - 33)/20 - lg(%3) )\t" + std::to_string(int(random() % 60) - 10) + "\t-" +
+                     std::to_string(random() % 130) + '\t' + std::to_string(random() % 6000) + '\t' +
+                     std::to_string(random() % 10) + '\n';
+        } else {
+            input += kinds[random() % kinds.size()] + '\n';
+        }
+    }
+    input += "1+1";
+    const std::string alone = Batch(input, EvalSettings{}, true);
+    EXPECT_EQ(std::count(alone.begin(), alone.end(), '\n'), kLines + 1);
+    for (const unsigned helpers : {1u, 3u, 200u}) {
+        SCOPED_TRACE(helpers);
+        EXPECT_EQ(Batch(input, EvalSettings{}, true, helpers), alone);
+    }
+    EvalSettings fixed;
+    fixed.fixed = true;
+    fixed.width = 12;
+    fixed.decimals = 4;
+    EXPECT_EQ(Batch(input, fixed, true, 2), Batch(input, fixed, true));
+    DeactivateLinks();
 }
 
 }  // namespace

@@ -152,6 +152,24 @@ TEST(EvalOptions, FixedValueAsTheSessionReadsIt) {
     }
 }
 
+TEST(EvalOptions, JobsTakesAWholeNumberOfAtLeastOne) {
+    const struct {
+        std::vector<const char*> args;
+        int jobs;
+    } cases[] = {
+        {{"--batch"}, 0},
+        {{"--jobs", "1", "--batch"}, 1},
+        {{"--batch", "--jobs=16"}, 16},
+        {{"--jobs", "007"}, 7},
+    };
+    for (const auto& c : cases) {
+        EvalOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.jobs, c.jobs) << c.args[0];
+    }
+}
+
 TEST(EvalOptions, UsageErrorsGiveOneLine) {
     const std::vector<std::vector<const char*>> bad = {
         {"--bogus"},          {"-x", "f"},           {"--degrees=1"},      {"--default"},
@@ -159,6 +177,8 @@ TEST(EvalOptions, UsageErrorsGiveOneLine) {
         {"--fixed", "a,3"},   {"--fixed", "10,3x"},  {"--fixed", "1,2,3"},  {"--fixed", "-,3"},
         {"--fixed", "10,+"},  {"--fixed", " 10,3"},  {"--fixed", "10, 3"},  {"--fixed", "--1,3"},
         {"--fixed", "1.5,3"}, {"--fixed", "10;3"},   {"--fixed", ""},
+        {"--jobs"},           {"--jobs", "0"},       {"--jobs", "-2"},     {"--jobs", "+2"},
+        {"--jobs", "1.5"},    {"--jobs", "x"},       {"--jobs", ""},       {"--jobs=0"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + std::string(" ") + (args.size() > 1 ? args[1] : ""));

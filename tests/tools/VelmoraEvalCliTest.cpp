@@ -147,6 +147,11 @@ const std::vector<std::vector<std::string>> kUsageErrors = {
     {"--batch", "1"},
     {"-i", "1"},  // a session takes no FORMULA
     {"--batch", "--interactive"},
+    {"--jobs", "2", "1"},  // --jobs only goes with --batch
+    {"--batch", "--jobs", "0"},
+    {"--batch", "--jobs", "-1"},
+    {"--batch", "--jobs", "two"},
+    {"--batch", "--jobs"},
     {"1" + std::string(32766, ' ')},  // one byte too long
     {"%1", "😀"},                      // no such character in cp1251
     {"1+😀"},
@@ -169,7 +174,7 @@ TEST(VelmoraEvalCli, HelpListsEveryOptionAndTheBatchFormat) {
     const ProgramRun run = Eval({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--interactive", "--help",
+    for (const char* word : {"--degrees", "--integer", "--default", "--fixed", "--batch", "--jobs", "--interactive", "--help",
                              "--version", "FORMULA", "ARG", "TAB", "\\t", "\\r", "\\n", "\\\\",
                              "ok ", "syntax ", "calc ", "usage ", "Exit status", "-h, --help",
                              "-V, --version", "low 32 bits", "1000 lines"}) {
@@ -317,6 +322,9 @@ TEST(VelmoraEvalCli, BatchOfAHundredThousandCases) {
     EXPECT_EQ(at, run.out.size());
     // The first case: 10^((0 + 90 - 20 - 33)/20 - lg(100))
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "ok 0.707945784384138");
+    // On one thread or on several, the same answers.
+    EXPECT_EQ(Eval({"--batch", "--jobs", "1"}, input).out, run.out);
+    EXPECT_EQ(Eval({"--batch", "--jobs", "3"}, input).out, run.out);
 
 #if !defined(__SANITIZE_ADDRESS__)
     // Memory stays flat: a hundred times the cases take no more room.
