@@ -16,7 +16,7 @@ namespace {
 // The bytes a read asks for: the reader's own size, and with helpers one
 // that brings about twenty thousand lines of a typical sweep at once.
 constexpr std::size_t kPlainRead = 64 * 1024;
-constexpr std::size_t kHelpedRead = 1024 * 1024;
+constexpr std::size_t kHelpedRead = 256 * 1024;
 // The most lines shared out at once: a stop signal or a failed write waits
 // for the block in hand.
 constexpr std::size_t kMostBlockLines = 32768;
@@ -47,6 +47,9 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
     BatchAnswerer own(settings, reuse);
     BatchHelpers helping(settings, reuse, helpers);
     std::vector<BatchInputLine> block;
+    // Room for the most lines of a block at once: growing it block by
+    // block would copy it, each time onto pages not yet used.
+    if (helpers > 0) block.reserve(kMostBlockLines);
 
     std::string_view line;
     bool tooLong = false, first = true;
