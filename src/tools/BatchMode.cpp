@@ -14,7 +14,8 @@ namespace velmora {
 
 namespace {
 // The bytes a read asks for: the reader's own size, and with helpers one
-// that brings about twenty thousand lines of a typical sweep at once.
+// that brings about five thousand lines of a typical sweep at once (larger
+// reads would cost more in first touches of their pages than they save).
 constexpr std::size_t kPlainRead = 64 * 1024;
 constexpr std::size_t kHelpedRead = 256 * 1024;
 // The most lines shared out at once: a stop signal or a failed write waits
