@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+
 #include "tools/BatchAnswerer.h"
 #include "tools/BatchHelpers.h"
 #include "tools/FdOutput.h"
@@ -45,6 +47,9 @@ int RunBatch(int inFd, int outFd, const EvalSettings& settings, bool reuse, std:
             return StopSignal() == 0;
         },
         helpers > 0 ? kHelpedRead : kPlainRead);
+    // A pipe holds 64 KiB unless asked for more: room for a read's worth
+    // lets a fast writer fill whole blocks (refused or not a pipe: no harm).
+    if (helpers > 0) ::fcntl(inFd, F_SETPIPE_SZ, static_cast<int>(kHelpedRead));
     BatchAnswerer own(settings, reuse);
     BatchHelpers helping(settings, reuse, helpers);
     std::vector<BatchInputLine> block;
