@@ -76,12 +76,13 @@ void BatchHelpers::WaitForHelpers() {
 
 void BatchHelpers::AnswerBlock(const BatchInputLine* lines, std::size_t n, bool first, BatchAnswerer& own,
                                FdOutput& out) {
+    // The first `count` lines, by this thread into `out`.
+    const auto answerOwn = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) own.Answer(lines[i].text, lines[i].tooLong, first && i == 0, out);
+    };
     const std::size_t shares = std::min<std::size_t>(count_ + 1, n / kMinShare);
     const std::size_t helping = shares > 1 ? Started(shares - 1) : 0;
-    if (helping == 0) {
-        for (std::size_t i = 0; i < n; ++i) own.Answer(lines[i].text, lines[i].tooLong, first && i == 0, out);
-        return;
-    }
+    if (helping == 0) return answerOwn(n);
     // Shares as equal as whole lines allow; the first is this thread's.
     const std::size_t share = n / (helping + 1), extra = n % (helping + 1);
     std::size_t at = share + (extra > 0 ? 1 : 0);
@@ -101,7 +102,7 @@ void BatchHelpers::AnswerBlock(const BatchInputLine* lines, std::size_t n, bool 
     }
     wake_.notify_all();
     try {
-        for (std::size_t i = 0; i < ownCount; ++i) own.Answer(lines[i].text, lines[i].tooLong, first && i == 0, out);
+        answerOwn(ownCount);
     } catch (...) {
         WaitForHelpers();
         for (std::size_t k = 0; k < helping; ++k) helpers_[k]->out.Truncate(0);
