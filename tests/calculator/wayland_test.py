@@ -125,7 +125,14 @@ class Compositor:
             return True if os.path.exists(os.path.join(runtime, self.socket)) else None
         wait_for("weston's socket", ready, TIMEOUT)
         # The keyboard of the X display reaches the compositor's window
-        # under the pointer.
+        # under the pointer. The pointer goes there from outside: weston's
+        # X backend moves its own pointer by the X pointer's motion since it
+        # last entered the window, so without an entry of the X pointer (as
+        # when it was already inside when the window was mapped), weston's
+        # pointer lies off by where the first motion began, and presses
+        # land elsewhere than the test aims.
+        self.xdotool("mousemove", str(OUTPUT[0] + 50), str(OUTPUT[1] + 50))
+        time.sleep(0.2)
         self.xdotool("mousemove", str(OUTPUT[0] // 2), str(OUTPUT[1] // 2))
 
     def log(self):
@@ -161,13 +168,22 @@ class Compositor:
         self.xdotool("mousemove", str(point[0]), str(point[1]), "click", "--repeat", str(count),
                      "--delay", "80", "1")
 
-    def drag(self, start, offset, steps=10):
-        """The left button pressed at start and moved by offset."""
+    def drag(self, start, offset, pressed=lambda: True, wait=10, steps=10):
+        """The left button pressed at start and moved by offset. The pointer
+        rests at start before the press, so that the program has had its
+        arrival; the moves begin once pressed() is true (or after `wait` s),
+        so that a program slowed by a loaded machine has answered the press
+        while the button is still down, as a compositor's move needs."""
         self.xdotool("mousemove", str(start[0]), str(start[1]))
+        time.sleep(0.3)
         self.xdotool("mousedown", "1")
+        deadline = time.monotonic() + wait
+        while not pressed() and time.monotonic() < deadline:
+            time.sleep(0.05)
         for step in range(1, steps + 1):
             self.xdotool("mousemove", str(start[0] + offset[0] * step // steps),
                          str(start[1] + offset[1] * step // steps))
+            time.sleep(0.02)
         self.xdotool("mouseup", "1")
 
     def start(self, velmora, arguments, name):
@@ -354,7 +370,18 @@ def check_title_bar(compositor, program, log):
     it changes nothing: no maximise, no other size."""
     frame = own_frame(compositor, "window-before-move", OUTER)
     offset = (-100, -80)
-    compositor.drag((frame.left + 100, frame.top + OwnFrame.BAR // 2), offset)
+
+    def moves():
+        return log.window("Velmora")["requests"].count("move")
+    # A press that a nested compositor on a loaded machine loses, so that
+    # the program never asks for the move, is tried again.
+    for attempt in range(1, 4):
+        before = moves()
+        compositor.drag((frame.left + 100, frame.top + OwnFrame.BAR // 2), offset,
+                        pressed=lambda: moves() > before)
+        if moves() > before:
+            break
+        print("a press on the title bar sent no move request (try %d)" % attempt)
     time.sleep(0.3)
     moved = own_frame(compositor, "window-moved", OUTER)
     print("the window dragged by its title bar from %r to %r" % ((frame.left, frame.top), (moved.left, moved.top)))
