@@ -324,13 +324,18 @@ TEST(VelmoraEvalCli, BatchOfAHundredThousandCases) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "ok 0.707945784384138");
     // On one thread or on several, the same answers.
     EXPECT_EQ(Eval({"--batch", "--jobs", "1"}, input).out, run.out);
-    EXPECT_EQ(Eval({"--batch", "--jobs", "3"}, input).out, run.out);
+    const ProgramRun three = Eval({"--batch", "--jobs", "3"}, input);
+    EXPECT_EQ(three.out, run.out);
 
 #if !defined(__SANITIZE_ADDRESS__)
-    // Memory stays flat: a hundred times the cases take no more room.
-    const ProgramRun small = Eval({"--batch"}, input.substr(0, input.size() / 100));
-    EXPECT_LT(run.maxRssKiB, small.maxRssKiB + 2048)
-        << run.maxRssKiB << " KiB for all cases, " << small.maxRssKiB << " KiB for 1%";
+    // Memory stays flat: a hundred times the cases take no more room. Both
+    // runs on three threads, which the 1% too has lines enough for: how
+    // many threads the default starts depends on the processors and on how
+    // many lines a read brings, and each costs room of its own (about a
+    // megabyte under an emulator), whatever the length of the input.
+    const ProgramRun small = Eval({"--batch", "--jobs", "3"}, input.substr(0, input.size() / 100));
+    EXPECT_LT(three.maxRssKiB, small.maxRssKiB + 2048)
+        << three.maxRssKiB << " KiB for all cases, " << small.maxRssKiB << " KiB for 1%";
 #endif
 }
 
