@@ -23,11 +23,11 @@ echo "package: $(basename "$deb")"
 fail() { echo "FAIL: $*"; status=1; }
 status=0
 
-# dpkg-shlibdeps found the C and C++ runtime libraries.
+# dpkg-shlibdeps found the C runtime library (and the calculator's C++
+# runtime below: velmora-eval may have the C++ runtime linked in).
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 [[ "$depends" == *libc6* ]] || fail "Depends lacks libc6"
-[[ "$depends" == *libstdc++6* ]] || fail "Depends lacks libstdc++6"
 [[ "$depends" == *libedit2* ]] || fail "Depends lacks libedit2 (velmora-eval's line editor)"
 
 root="$work/root"
@@ -63,6 +63,7 @@ fi
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 if [ "$with_gui" = ON ]; then
+  [[ "$depends" == *libstdc++6* ]] || fail "Depends lacks libstdc++6"
   [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks libqt6widgets6"
   [[ "$depends" == *qt6-qpa-plugins* ]] || fail "Depends lacks the Qt platform plugins"
   [[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-translations-l10n* ]] || fail "Recommends lacks Qt's translations"
